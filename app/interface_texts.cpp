@@ -1,0 +1,102 @@
+#include "app/interface_texts.h"
+
+#include "app/conversions.h"
+#include "app/ini_file.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+struct KeyedText {
+    int key;
+    const char16_t *text;
+};
+
+// Message texts used when there is no language file.
+const KeyedText BuiltInTexts[] = {
+    {6, u"PC 케이블로 시리얼 포트와 Zelvaro를 연결하시고, 알맞은 포트를 선택하신 다음 '수동' 또는 '자동'을 누르세요."},
+    {7, u"영점이 기록되지 않았습니다. 종료 하시겠습니까?"},
+    {8, u"종료전 확인"},
+    {9, u"Zelvaro(ORLU)와 통신에 성공하였습니다."},
+    {10, u"에서 메인컨트롤러 검색중..."},
+    {11, u"[컨트롤박스 펌웨어"},
+    {19, u"영점 설정은 ORLU 상태에서만 할 수 있습니다."},
+    {20, u"PF1 버튼을 3초이상 눌러 PF1 LED가 파랑색이 되도록 맞춰주세요."},
+    {21, u"¶¶플랫폼 조회에 실패하였습니다"},
+    {22, u"¶버전 조회에 실패하였습니다."},
+    {23, u" ]이 응답하지 않습니다"},
+    {24, u"사용가능한 COM포트가 없습니다"},
+};
+
+// What a language file gives for a key it lacks; every other key is empty.
+const KeyedText LanguageFileDefaults[] = {
+    {1, u"Zelvaro Zero Point Tool"},
+    {2, u"COM Port"},
+    {3, u"Baudrate"},
+    {4, u"Open/Close"},
+    {5, u"Scan Port"},
+};
+
+const char16_t *const BuiltInTitle = u"Zelvaro 영점 도구";
+
+QString versionSuffix()
+{
+    return QStringLiteral(" v") + QLatin1String(ProgramVersion);
+}
+
+// A whole number read from the file, or def when the text is not one.
+int readNumber(const IniFile &file, const QString &key, int def)
+{
+    int value = def;
+    if (!TryStrToInt(file.readString(QStringLiteral("CONFIG"), key, QString::number(def)), &value))
+        return def;
+    return value;
+}
+
+} // namespace
+
+const QString &UiTexts::operator[](int key) const
+{
+    static const QString empty;
+    return key >= 1 && key <= Count ? slots_[static_cast<size_t>(key)] : empty;
+}
+
+void UiTexts::set(int key, const QString &text)
+{
+    if (key >= 1 && key <= Count)
+        slots_[static_cast<size_t>(key)] = text;
+}
+
+QString languageFilePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/language.ini");
+}
+
+SettledTexts settleUiTexts(const QString &languageFilePath)
+{
+    SettledTexts settled;
+    bool exists = false;
+    const IniFile file = IniFile::load(languageFilePath, &exists);
+    if (!exists) {
+        settled.texts.set(1, QString::fromUtf16(BuiltInTitle) + versionSuffix());
+        for (const KeyedText &t : BuiltInTexts)
+            settled.texts.set(t.key, QString::fromUtf16(t.text));
+        return settled;
+    }
+
+    settled.fromLanguageFile = true;
+    settled.font.name = file.readString(QStringLiteral("CONFIG"), QStringLiteral("FONT"), QStringLiteral("Arial"));
+    // A number that is not a whole number falls back to its default.
+    settled.font.charset = lowByte(readNumber(file, QStringLiteral("CHSET"), 1));
+    settled.font.size = readNumber(file, QStringLiteral("FSIZE"), 8);
+
+    QString defaults[UiTexts::Count + 1];
+    for (const KeyedText &t : LanguageFileDefaults)
+        defaults[t.key] = QString::fromUtf16(t.text);
+    for (int key = 1; key <= UiTexts::Count; ++key) {
+        settled.texts.set(key, file.readString(QStringLiteral("TEXT"), QStringLiteral("T%1").arg(key), defaults[key]));
+    }
+    settled.texts.set(1, settled.texts[1] + versionSuffix());
+    return settled;
+}

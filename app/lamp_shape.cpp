@@ -1,0 +1,42 @@
+#include "app/lamp_shape.h"
+
+#include <QPainter>
+
+LampShape::LampShape(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void LampShape::setPenColor(const QColor &color)
+{
+    if (color == pen_)
+        return;
+    pen_ = color;
+    update();
+}
+
+void LampShape::setBrushColor(const QColor &color)
+{
+    if (color == brush_)
+        return;
+    brush_ = color;
+    update();
+}
+
+QSize LampShape::sizeHint() const
+{
+    return {20, 20};
+}
+
+void LampShape::paintEvent(QPaintEvent *)
+{
+    const int side = qMin(width(), height());
+    QRect square(0, 0, side, side);
+    square.moveCenter(rect().center());
+
+    // Two filled rectangles instead of a stroked one: the outline then lies
+    // wholly inside the square, pixel-exact and without antialiasing.
+    QPainter painter(this);
+    painter.fillRect(square, pen_);
+    painter.fillRect(square.adjusted(OutlineWidth, OutlineWidth, -OutlineWidth, -OutlineWidth), brush_);
+}

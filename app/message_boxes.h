@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// Every modal box the window shows goes through here, so tests can record the
+// messages and answer the questions without a real modal loop.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // A message with one OK button.
+    virtual void ShowMessage(QWidget *owner, const QString &text) = 0;
+    // The Yes/No question; true for Yes.
+    virtual bool askYesNo(QWidget *owner, const QString &text, const QString &caption) = 0;
+    // The standard error box, showing an error's own text.
+    virtual void showError(QWidget *owner, const QString &text) = 0;
+    // File dialogs; an empty result means cancelled.
+    virtual QString getOpenFileName(QWidget *owner, const QString &filter, const QString &defaultSuffix) = 0;
+    virtual QString getSaveFileName(QWidget *owner, const QString &filter) = 0;
+};
+
+// The real boxes and dialogs.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    void ShowMessage(QWidget *owner, const QString &text) override;
+    bool askYesNo(QWidget *owner, const QString &text, const QString &caption) override;
+    void showError(QWidget *owner, const QString &text) override;
+    QString getOpenFileName(QWidget *owner, const QString &filter, const QString &defaultSuffix) override;
+    QString getSaveFileName(QWidget *owner, const QString &filter) override;
+};

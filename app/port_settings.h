@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+// The last used port and speed, kept between runs in section "RS-232" of the
+// settings file. baudIndex is the position in the speed list (12 = 115200,
+// -1 = no entry selected); it is stored and read back as it is, in range or not.
+struct PortSettings {
+    QString portName = QStringLiteral("COM1");
+    int baudIndex = 12;
+};
+
+// The program file's path with its extension replaced by ".INI" (added when it
+// has none): .../zeropoint -> .../zeropoint.INI, .../Tool.exe -> .../Tool.INI.
+QString portSettingsPath();
+
+// Used when the program's folder cannot be written: zeropoint.INI in the
+// user's configuration folder.
+QString fallbackPortSettingsPath();
+
+// Reads the file at path, or the one at fallback when no file stands at path
+// or the fallback file is the newer of the two (it is only written when path
+// could not be). Missing keys give the defaults; a speed index that is not a
+// whole number gives 12.
+PortSettings readPortSettings(const QString &path, const QString &fallback);
+
+// Writes the two keys, keeping everything else the file holds, atomically to
+// path; when that fails, to fallback (creating its folder). Returns the path
+// written, or an empty string with *error naming the files when both fail.
+// Never throws.
+QString writePortSettings(const PortSettings &settings, const QString &path, const QString &fallback,
+                          QString *error);

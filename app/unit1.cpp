@@ -1,0 +1,147 @@
+#include "app/unit1.h"
+
+#include "app/box_colors.h"
+#include "app/lamp_shape.h"
+#include "app/port_settings.h"
+#include "app/updown_button.h"
+#include "calibration/zero_point_tables.h"
+
+#include <QCloseEvent>
+#include <exception>
+
+TForm1::TForm1(QWidget *parent)
+    : TForm1(Options{}, parent)
+{
+}
+
+TForm1::TForm1(const Options &options, QWidget *parent)
+    : QWidget(parent)
+    , options_(options)
+{
+    if (options_.settingsPath.isEmpty())
+        options_.settingsPath = portSettingsPath();
+    if (options_.fallbackSettingsPath.isEmpty())
+        options_.fallbackSettingsPath = fallbackPortSettingsPath();
+    if (options_.languageFilePath.isEmpty())
+        options_.languageFilePath = languageFilePath();
+    messages_ = options_.messages;
+    if (!messages_) {
+        ownMessages_ = std::make_unique<QtMessageBoxes>();
+        messages_ = ownMessages_.get();
+    }
+
+    setupUi(this);
+    setFixedSize(790, 391);
+    UpDowns = {UpDown0, UpDown1, UpDown2,  UpDown3,  UpDown4,  UpDown5,  UpDown6,  UpDown7,
+               UpDown8, UpDown9, UpDown10, UpDown11, UpDown12, UpDown13, UpDown14, UpDown15};
+    ButtonListCb->setCurrentIndex(-1);
+    ButtonListCb->setEditText(QStringLiteral("Button List"));
+
+    connectHandlers();
+    guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    // 1. Port settings.
+    const PortSettings settings = readPortSettings(options_.settingsPath, options_.fallbackSettingsPath);
+    ComPortCb1A->setCurrentText(settings.portName);
+    ComPortCb1A->setEditText(settings.portName);
+    BaudRateCb1A->setCurrentIndex(settings.baudIndex >= 0 && settings.baudIndex < BaudRateCb1A->count()
+                                      ? settings.baudIndex
+                                      : -1);
+
+    // 2. The texts are still empty here, so the log starts with a blank line.
+    appendLog(uiTexts[6]);
+
+    // 3. The sixteen zero-point boxes, in the columns of their up/downs.
+    for (int i = 0; i < 16; ++i) {
+        RobotZeroPoints[i] = 0;
+        auto *box = new QLineEdit(ZpGB);
+        box->setObjectName(QStringLiteral("ZpEdit%1").arg(i));
+        box->setFrame(false);
+        box->setGeometry(9 + 37 * i, 32, 30, box->sizeHint().height());
+        box->setVisible(true);
+        ZpEdits[i] = box;
+    }
+
+    // 4. Up/down ranges around the defaults: positions first, then maxima, then minima.
+    for (int i = 0; i < 16; ++i)
+        UpDowns[i]->setPosition(DefaultZeroPoints[i]);
+    for (int i = 0; i < 16; ++i)
+        UpDowns[i]->setMax(DefaultZeroPoints[i] + 10);
+    for (int i = 0; i < 16; ++i)
+        UpDowns[i]->setMin(DefaultZeroPoints[i] - 10);
+
+    // 5. Interface texts, font and title.
+    const SettledTexts settled = settleUiTexts(options_.languageFilePath);
+    uiTexts = settled.texts;
+    uiFont = settled.font;
+    setWindowTitle(uiTexts[1]);
+    if (settled.fromLanguageFile)
+        ApplyUiTexts();
+
+    // 6. The connection instruction.
+    appendLog(uiTexts[6]);
+}
+
+void TForm1::clearLog()
+{
+    logLines_.clear();
+    Memo1->clear();
+}
+
+void TForm1::appendLog(const QString &line)
+{
+    logLines_.append(line);
+    Memo1->setPlainText(logLines_.join(QLatin1Char('\n')));
+}
+
+void TForm1::guarded(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const std::exception &e) {
+        messages().showError(this, QString::fromUtf8(e.what()));
+    } catch (...) {
+        messages().showError(this, tr("Unexpected error"));
+    }
+}
+
+void TForm1::connectHandlers()
+{
+    connectConnectionHandlers();
+    connectCalibrationHandlers();
+    connectRemoteHandlers();
+}
+
+void TForm1::zeroPointsRead(const ZeroPointRow &values)
+{
+    for (int i = 0; i < 16; ++i) {
+        RobotZeroPoints[i] = values[i];
+        ZpEdits[i]->setText(QString::number(values[i]));
+        setBoxColor(ZpEdits[i], Colors::White);
+        UpDowns[i]->setPosition(values[i]);
+    }
+}
+
+void TForm1::zeroPointsEchoed(const ZeroPointRow &values)
+{
+    for (int i = 0; i < 16; ++i) {
+        ZpEdits[i]->setText(QString::number(values[i]));
+        setBoxColor(ZpEdits[i], Colors::White);
+    }
+}
+
+void TForm1::platformModeReceived(std::uint8_t mode)
+{
+    PlatformMode = mode;
+}
+
+void TForm1::setTransmitting(bool active)
+{
+    Shape_tx1->setBrushColor(active ? Colors::Lime : Colors::White);
+    Shape_tx1->repaint();
+}

@@ -1,0 +1,126 @@
+#pragma once
+#include "ui_unit1.h"
+
+#include "app/message_boxes.h"
+#include "app/interface_texts.h"
+#include "link/comport.h"
+#include "link/robot_operations.h"
+#include "protocol/controller_exchange.h"
+#include "protocol/servo_exchange.h"
+
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class UpDownButton;
+
+// Firmware version learned by the handshake; compared as major * 100 + minor.
+struct FirmwareVersionInfo {
+    std::uint8_t major = 0;
+    std::uint8_t minor = 0;
+    int value() const { return major * 100 + minor; }
+};
+
+// The tool's one window. Its controls carry their designed names (as members
+// and as objectName); its handlers are thin and call into link/, protocol/,
+// calibration/ and remote/. Handlers are defined in one file per subsystem:
+// unit1.cpp (start-up, shared helpers), unit1_texts.cpp, unit1_connection.cpp,
+// unit1_calibration.cpp, unit1_shutdown.cpp and unit1_remote.cpp.
+class TForm1 : public QWidget, public Ui::TForm1, public ControllerReplySink, public TransmitLamp {
+    Q_OBJECT
+public:
+    // Where start-up reads its files and how boxes are shown; tests point these
+    // at temporary folders and a recorder.
+    struct Options {
+        QString settingsPath;          // empty: beside the program
+        QString fallbackSettingsPath;  // empty: the user's configuration folder
+        QString languageFilePath;      // empty: beside the program
+        MessageBoxes *messages = nullptr; // null: real message boxes
+    };
+
+    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(const Options &options, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // ---- shared state -------------------------------------------------------
+    ComPort ApdComPort1;
+    RobotOperations operations{ApdComPort1};
+    std::array<QLineEdit *, 16> ZpEdits{};
+    std::array<UpDownButton *, 16> UpDowns{}; // UpDown0 .. UpDown15
+    ZeroPointRow RobotZeroPoints{};            // 0 = unset
+    bool ZpNotWritten = false;
+    FirmwareVersionInfo FirmwareVersion;
+    std::uint8_t PlatformMode = 0;
+    bool ControllerFound = false;
+    UiTexts uiTexts;
+    UiFont uiFont;
+    const Options &options() const { return options_; }
+    MessageBoxes &messages() { return *messages_; }
+
+    // ---- start-up (unit1.cpp) and texts (unit1_texts.cpp) -------------------
+    void FormCreate();
+    void ApplyUiTexts();
+    // Memo1 as a list of whole lines.
+    void clearLog();
+    void appendLog(const QString &line);
+    QStringList logLines() const { return logLines_; }
+    // Runs a handler body; an error it raises is shown in the standard error
+    // box and the rest of the handler is skipped. Nothing escapes into Qt.
+    void guarded(const std::function<void()> &body);
+
+    // ---- serial port events (unit1_connection.cpp) --------------------------
+    // Where the scan takes the system's port names from; tests replace it.
+    std::function<QStringList()> portListSource;
+    void ApdComPort1PortOpen();
+    void ApdComPort1PortClose();
+    void ApdComPort1TriggerAvail(bool copying);
+    void BtHandyMouseUp();
+    void BtPortScanClick();
+
+    // ---- zero points (unit1_calibration.cpp) --------------------------------
+    void UpDownClick(int servo); // UpDown0Click .. UpDown15Click
+    void BtZpReadClick();
+    void BtZpWriteClick();
+    void BtSetDefaultClick();
+    void CBoxRun1Click();
+    void CBoxRun2Click();
+    void BtLoadFileClick();
+    void BtSaveFileClick();
+
+    // ---- shutdown (unit1_shutdown.cpp) --------------------------------------
+    // Returns whether the close may go on.
+    bool FormCloseQuery();
+    void FormClose();
+
+    // ---- key pad (unit1_remote.cpp) -----------------------------------------
+    void SbtnClick(int keyCode); // Sbtn_AClick .. Sbtn_0Click, Sbtn_grab1Click, Sbtn_grab2Click
+    void ButtonListCbChange();
+    void SendBtnClick();
+
+    // ControllerReplySink
+    void zeroPointsRead(const ZeroPointRow &values) override;
+    void zeroPointsEchoed(const ZeroPointRow &values) override;
+    void platformModeReceived(std::uint8_t mode) override;
+    // TransmitLamp
+    void setTransmitting(bool active) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void connectHandlers();
+    void connectConnectionHandlers();  // unit1_connection.cpp
+    void connectCalibrationHandlers(); // unit1_calibration.cpp
+    void connectRemoteHandlers();      // unit1_remote.cpp
+
+    Options options_;
+    std::unique_ptr<MessageBoxes> ownMessages_;
+    MessageBoxes *messages_ = nullptr;
+    QStringList logLines_;
+    bool closePending_ = false;
+    bool closing_ = false;
+};

@@ -1,0 +1,72 @@
+#pragma once
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+// A bare vertical pair of arrow buttons filling its rectangle. A press on the
+// upper half raises Position by one, on the lower half lowers it; then
+// clicked() reports the half. It shows no number of its own.
+//
+// Min and Max govern clicks only: the setters store what they are given, so a
+// value read from the robot may stand outside the range. A click computes
+// Position ± 1 and brings the result into [Min, Max]; so at a limit the
+// position stays put, and from outside the range the first click lands on
+// the nearer limit (Up from above Max → Max, Up from below Min → Min, and the
+// same for Down). clicked() is emitted after every click, also when the
+// position did not change.
+//
+// Holding the mouse button repeats the click (400 ms, then every 80 ms) while
+// the pointer stays on the pressed half. The control takes no keyboard focus.
+class UpDownButton : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Min READ min WRITE setMin)
+    Q_PROPERTY(int Max READ max WRITE setMax)
+    Q_PROPERTY(int Position READ position WRITE setPosition)
+
+public:
+    enum Half { Up, Down };
+    Q_ENUM(Half)
+
+    explicit UpDownButton(QWidget *parent = nullptr);
+
+    int min() const { return min_; }
+    int max() const { return max_; }
+    int position() const { return position_; }
+    void setMin(int value) { min_ = value; }
+    void setMax(int value) { max_ = value; }
+    void setPosition(int value) { position_ = value; }
+
+    // Same effect as a mouse click on that half.
+    void clickHalf(Half half);
+
+    QSize sizeHint() const override;
+
+signals:
+    void clicked(UpDownButton::Half half);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QRect halfRect(Half half) const;
+    Half halfAt(const QPoint &pos) const;
+    void repeatClick();
+    void stopRepeat();
+
+    int min_ = 0;
+    int max_ = 100;
+    int position_ = 0;
+
+    bool pressed_ = false;   // left button held on pressedHalf_
+    Half pressedHalf_ = Up;
+    QPoint pointer_;         // last pointer position while pressed
+    int hoverHalf_ = -1;     // half under the pointer, -1 for none
+    bool inClick_ = false;   // a clicked() handler is still running
+    QTimer repeat_;
+};

@@ -1,0 +1,183 @@
+#include "link/comport.h"
+
+#include <QElapsedTimer>
+
+ComPort::ComPort(QObject *parent)
+    : QObject(parent)
+{
+    serial_.setReadBufferSize(0);
+    connect(&serial_, &QSerialPort::readyRead, this, &ComPort::collect);
+    connect(&serial_, &QSerialPort::errorOccurred, this, &ComPort::handleError);
+}
+
+ComPort::~ComPort()
+{
+    // Closing here would run the port-closed handlers of a window that is
+    // being destroyed; just let QSerialPort release the device.
+    serial_.blockSignals(true);
+    blockSignals(true);
+    if (serial_.isOpen())
+        serial_.close();
+}
+
+void ComPort::setBaud(qint32 baud)
+{
+    baud_ = baud;
+    if (serial_.isOpen())
+        serial_.setBaudRate(baud);
+}
+
+bool ComPort::open(QString *error)
+{
+    if (serial_.isOpen())
+        return true;
+    if (device_.isEmpty()) {
+        if (error)
+            *error = tr("No port chosen");
+        return false;
+    }
+    serial_.setPortName(device_);
+    serial_.setBaudRate(baud_);
+    serial_.setDataBits(QSerialPort::Data8);
+    serial_.setParity(QSerialPort::NoParity);
+    serial_.setStopBits(QSerialPort::OneStop);
+    serial_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!serial_.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = serial_.errorString();
+        serial_.clearError();
+        return false;
+    }
+    // DTR and RTS are held off. A pseudo-terminal has no modem lines and
+    // refuses both; that is harmless.
+    serial_.setDataTerminalReady(false);
+    serial_.setRequestToSend(false);
+    serial_.clearError();
+
+    ++session_;
+    emit portOpened();
+    return true;
+}
+
+void ComPort::close()
+{
+    if (!serial_.isOpen() || closing_)
+        return;
+    closing_ = true;
+    serial_.close();
+    closing_ = false;
+    emit portClosed();
+}
+
+bool ComPort::isOpen() const
+{
+    return serial_.isOpen() && !closing_;
+}
+
+void ComPort::PutChar(std::uint8_t byte)
+{
+    write(&byte, 1);
+}
+
+void ComPort::write(const std::uint8_t *bytes, std::size_t n)
+{
+    if (!isOpen() || n == 0)
+        return;
+    serial_.write(reinterpret_cast<const char *>(bytes), static_cast<qint64>(n));
+}
+
+void ComPort::write(const QByteArray &bytes)
+{
+    write(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+}
+
+int ComPort::OutBuffFree() const
+{
+    if (!serial_.isOpen())
+        return OutSize;
+    qint64 queued = serial_.bytesToWrite();
+    return queued >= OutSize ? 0 : OutSize - static_cast<int>(queued);
+}
+
+void ComPort::waitForOutputRoom(int threshold)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (isOpen() && OutBuffFree() < threshold && timer.elapsed() < 1000) {
+        if (!serial_.waitForBytesWritten(50) && serial_.error() != QSerialPort::NoError
+            && serial_.error() != QSerialPort::TimeoutError)
+            break;
+    }
+}
+
+void ComPort::flush(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (isOpen() && serial_.bytesToWrite() > 0 && timer.elapsed() < timeoutMs) {
+        serial_.flush();
+        if (serial_.bytesToWrite() > 0)
+            serial_.waitForBytesWritten(20);
+    }
+}
+
+void ComPort::writeWhenFree(const QByteArray &bytes)
+{
+    if (holdDepth_ > 0)
+        heldOutput_.append(bytes);
+    else
+        write(bytes);
+}
+
+void ComPort::hold()
+{
+    ++holdDepth_;
+}
+
+void ComPort::release()
+{
+    if (holdDepth_ == 0)
+        return;
+    if (--holdDepth_ == 0 && !heldOutput_.isEmpty()) {
+        QByteArray out;
+        out.swap(heldOutput_);
+        write(out);
+    }
+}
+
+void ComPort::collect()
+{
+    if (!serial_.isOpen())
+        return;
+    qint64 waiting = serial_.bytesAvailable();
+    if (waiting <= 0)
+        return;
+    emit receiving(true);
+    QByteArray bytes = serial_.read(waiting);
+    rx_.append(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+    emit receiving(false);
+    emit dataReceived();
+}
+
+void ComPort::drainInput()
+{
+    collect();
+    while (isOpen() && serial_.waitForReadyRead(0))
+        collect();
+}
+
+void ComPort::handleError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+        // The far end is gone. Close once; the flood of further reports stops
+        // with the close.
+        if (serial_.isOpen() && !closing_)
+            close();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+#include "link/receive_buffer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <cstdint>
+
+// The tool's one serial port: the small set of operations the rest of the
+// program relies on, over QSerialPort.
+//
+// - open() runs the port-opened handlers (signal portOpened) before it returns;
+//   close() runs the port-closed handlers (signal portClosed) before it returns.
+//   Both signals are delivered synchronously, whoever causes the open or close.
+// - Received bytes are stored in rx() (RxBuffer/RxCount) as they arrive.
+// - A fatal line error (the far end hung up, the cable was pulled) closes the
+//   port once; Qt would otherwise report the error in a tight flood.
+// - Bytes written while the port is closed are dropped: nothing opens the port
+//   behind the user's back.
+class ComPort : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int OutSize = 8192;
+
+    explicit ComPort(QObject *parent = nullptr);
+    ~ComPort() override;
+
+    void setBaud(qint32 baud);
+    qint32 baud() const { return baud_; }
+
+    // The device the next open() uses: a device path (/dev/ttyUSB0, /dev/pts/3,
+    // COM3 on Windows) or a system port name. Empty means none chosen.
+    void setDeviceName(const QString &device) { device_ = device; }
+    QString deviceName() const { return device_; }
+
+    bool open(QString *error = nullptr);
+    void close();
+    bool isOpen() const;
+
+    // Counts every successful open. An operation that waits remembers the
+    // session it started in, so it never touches a port that was closed and
+    // opened again meanwhile.
+    quint64 session() const { return session_; }
+    bool isOpenIn(quint64 session) const { return isOpen() && session_ == session; }
+
+    // Transmit side.
+    void PutChar(std::uint8_t byte);
+    void write(const std::uint8_t *bytes, std::size_t n);
+    void write(const QByteArray &bytes);
+    int OutBuffFree() const;
+    // Blocks (without processing events) until OutBuffFree() >= threshold, the
+    // port closes, or a second has passed.
+    void waitForOutputRoom(int threshold);
+    // Pushes every queued byte to the line; used before a close that must
+    // deliver a last frame.
+    void flush(int timeoutMs = 1000);
+
+    // Output of the key pad: sent at once, or held while a robot operation runs
+    // and sent when the last hold is released, so it never lands inside an exchange.
+    void writeWhenFree(const QByteArray &bytes);
+    void hold();
+    void release();
+    bool held() const { return holdDepth_ > 0; }
+
+    ReceiveBuffer &rx() { return rx_; }
+    const ReceiveBuffer &rx() const { return rx_; }
+
+    // Moves every byte waiting in the serial layer into rx(); normally driven
+    // by readyRead, exposed so a wait can collect bytes before it checks.
+    void collect();
+    // Collects everything that has reached the serial layer by now, including
+    // bytes the event loop has not been told about yet. Used right before a
+    // request resets RxCount, so no earlier byte can pose as part of its reply.
+    void drainInput();
+
+    QSerialPort &serial() { return serial_; }
+
+signals:
+    void portOpened();
+    void portClosed();
+    // true while received bytes are being copied into the buffer (receive lamp).
+    void receiving(bool active);
+    // Bytes were stored in rx(); waits wake on it.
+    void dataReceived();
+
+private:
+    void handleError(QSerialPort::SerialPortError error);
+
+    QSerialPort serial_;
+    ReceiveBuffer rx_;
+    QString device_;
+    qint32 baud_ = 115200;
+    quint64 session_ = 0;
+    bool closing_ = false;
+    int holdDepth_ = 0;
+    QByteArray heldOutput_;
+};
+
+// Holds the key pad's output for as long as it lives.
+class OutputHold {
+public:
+    explicit OutputHold(ComPort &port) : port_(port) { port_.hold(); }
+    ~OutputHold() { port_.release(); }
+    OutputHold(const OutputHold &) = delete;
+    OutputHold &operator=(const OutputHold &) = delete;
+
+private:
+    ComPort &port_;
+};

@@ -1,0 +1,57 @@
+#include "protocol/servo_exchange.h"
+
+#include "link/comport.h"
+#include "link/wait.h"
+#include "protocol/servo_frames.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Lets the lamp repaint before and after the bytes go out.
+void showLamp(TransmitLamp &lamp, bool active)
+{
+    lamp.setTransmitting(active);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id)
+{
+    OutputHold hold(port);
+    showLamp(lamp, true);
+    port.waitForOutputRoom(10);
+    const auto frame = ServoFrame::positionQuery(id);
+    port.write(frame.data(), frame.size());
+    port.drainInput();
+    port.rx().reset();
+
+    const ReceiveBuffer &rx = port.rx();
+    const bool answered = waitForCondition(port, ServoReplyTimeoutMs, [&] { return rx.RxCount >= 2; });
+    const int result = answered ? rx.RxBuffer[1] : ServoFrame::NoServoReply;
+    showLamp(lamp, false);
+    return result;
+}
+
+void MoveServo(ComPort &port, TransmitLamp &lamp, std::uint8_t id, std::uint8_t position, std::uint8_t mode)
+{
+    showLamp(lamp, true);
+    port.waitForOutputRoom(10);
+    const auto frame = ServoFrame::move(id, position, mode);
+    port.write(frame.data(), frame.size());
+    showLamp(lamp, false);
+}
+
+void SendServoSetting(ComPort &port, std::uint8_t id, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3)
+{
+    port.waitForOutputRoom(10);
+    const auto frame = ServoFrame::setting(id, d1, d2, d3);
+    port.write(frame.data(), frame.size());
+}
+
+void SendLeaveDirectModeFrame(ComPort &port)
+{
+    port.waitForOutputRoom(10);
+    port.write(ServoFrame::LeaveDirectModeFrame.data(), ServoFrame::LeaveDirectModeFrame.size());
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+class ComPort;
+
+// Lights the transmit lamp while a servo query or move runs; the window
+// implements it, tests may pass a stub.
+class TransmitLamp {
+public:
+    virtual ~TransmitLamp() = default;
+    virtual void setTransmitting(bool active) = 0;
+};
+
+// Position of one servo (0..255), or NoServoReply (444) when no two bytes
+// arrived within ServoReplyTimeoutMs. The second byte received is the position.
+constexpr int ServoReplyTimeoutMs = 60;
+int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id);
+
+// Commands one servo to a position; waits for nothing.
+void MoveServo(ComPort &port, TransmitLamp &lamp, std::uint8_t id, std::uint8_t position, std::uint8_t mode);
+
+// One three-byte setting frame to one servo; waits for nothing, lamp untouched.
+void SendServoSetting(ComPort &port, std::uint8_t id, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3);
+
+// Writes LeaveDirectModeFrame after the output-room wait; waits for nothing.
+void SendLeaveDirectModeFrame(ComPort &port);

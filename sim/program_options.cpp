@@ -1,0 +1,166 @@
+#include "sim/program_options.h"
+
+#include <charconv>
+
+namespace sim {
+
+namespace {
+
+bool toInt(const std::string &text, long min, long max, long &value)
+{
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty() && value >= min && value <= max;
+}
+
+struct HangUpKind {
+    const char *name;
+    FrameKind kind;
+    std::uint8_t packetType;
+};
+
+constexpr HangUpKind HangUpKinds[] = {
+    {"version", FrameKind::Packet, 0x12},
+    {"platform", FrameKind::Packet, 0x11},
+    {"read", FrameKind::Packet, 0x0B},
+    {"write", FrameKind::Packet, 0x0E},
+    {"enter", FrameKind::Packet, 0x10},
+    {"key", FrameKind::Packet, 0x14},
+    {"leave", FrameKind::LeaveDirectMode, 0},
+    {"setting", FrameKind::Setting, 0},
+    {"position", FrameKind::PositionQuery, 0},
+    {"move", FrameKind::Move, 0},
+};
+
+} // namespace
+
+std::string programUsage()
+{
+    return "Usage: virtual-robot [switches]\n"
+           "Emulates the robot's controller box and its sixteen servos on a pseudo-terminal.\n"
+           "Prints \"port: /dev/pts/N\" first, then one line per received frame on stdout\n"
+           "and what the robot did about it on stderr, until interrupted.\n"
+           "\n"
+           "  --firmware MAJOR.MINOR   firmware version to report (default 1.7)\n"
+           "  --mode N                 platform mode to report, 0..255 (default 4)\n"
+           "  --silent                 answer no controller packet at all\n"
+           "  --version-on-attempt N   answer the version query only from the Nth one on\n"
+           "  --wrong-echo             store written zero points but echo one of them changed\n"
+           "  --stray-byte             send an extra 00 byte before every packet reply\n"
+           "  --reply-delay MS         wait MS milliseconds before every reply and servo answer\n"
+           "  --silent-servo ID        servo ID (0..15) never answers position queries\n"
+           "  --hang-up-on KIND        close the line when the first such frame arrives; KIND is\n"
+           "                           version, platform, read, write, enter, key (packets),\n"
+           "                           leave, setting, position or move (servo frames)\n"
+           "  --zero-file PATH         keep the zero points in this file (16 numbers)\n"
+           "  --help                   show this text\n";
+}
+
+bool parseProgramOptions(const std::vector<std::string> &args, ProgramOptions &options, std::string &error)
+{
+    RobotConfig &c = options.config;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+            hasInlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasInlineValue)
+                return true;
+            if (i + 1 >= args.size()) {
+                error = "switch " + name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        auto bad = [&](const char *what) {
+            error = "bad value '" + value + "' for " + name + ": " + what;
+            return false;
+        };
+        auto flag = [&](bool &target) {
+            if (hasInlineValue) {
+                error = "switch " + name + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        long n = 0;
+
+        if (name == "--help" || name == "-h") {
+            if (!flag(options.help))
+                return false;
+        } else if (name == "--silent") {
+            if (!flag(c.silentController))
+                return false;
+        } else if (name == "--wrong-echo") {
+            if (!flag(c.wrongWriteEcho))
+                return false;
+        } else if (name == "--stray-byte") {
+            if (!flag(c.strayByteBeforeReplies))
+                return false;
+        } else if (name == "--firmware") {
+            if (!takeValue())
+                return false;
+            const auto dot = value.find('.');
+            long major = 0, minor = 0;
+            if (dot == std::string::npos || !toInt(value.substr(0, dot), 0, 255, major)
+                || !toInt(value.substr(dot + 1), 0, 255, minor))
+                return bad("expected MAJOR.MINOR, each 0..255");
+            c.firmwareMajor = std::uint8_t(major);
+            c.firmwareMinor = std::uint8_t(minor);
+        } else if (name == "--mode") {
+            if (!takeValue())
+                return false;
+            if (!toInt(value, 0, 255, n))
+                return bad("expected 0..255");
+            c.platformMode = std::uint8_t(n);
+        } else if (name == "--version-on-attempt") {
+            if (!takeValue())
+                return false;
+            if (!toInt(value, 1, 1000000, n))
+                return bad("expected a number from 1 on");
+            c.versionAnswerFromAttempt = int(n);
+        } else if (name == "--reply-delay") {
+            if (!takeValue())
+                return false;
+            if (!toInt(value, 0, 60000, n))
+                return bad("expected milliseconds, 0..60000");
+            c.replyDelayMs = int(n);
+        } else if (name == "--silent-servo") {
+            if (!takeValue())
+                return false;
+            if (!toInt(value, 0, 15, n))
+                return bad("expected a servo ID, 0..15");
+            c.silentServo = int(n);
+        } else if (name == "--hang-up-on") {
+            if (!takeValue())
+                return false;
+            const HangUpKind *found = nullptr;
+            for (const auto &k : HangUpKinds)
+                if (value == k.name)
+                    found = &k;
+            if (!found)
+                return bad("expected version, platform, read, write, enter, key, leave, setting, position or move");
+            c.hangUpOn = found->kind;
+            c.hangUpOnPacketType = found->packetType;
+        } else if (name == "--zero-file") {
+            if (!takeValue())
+                return false;
+            if (value.empty())
+                return bad("expected a file path");
+            c.zeroPointFile = value;
+        } else {
+            error = "unknown switch '" + args[i] + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace sim

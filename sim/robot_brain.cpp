@@ -1,0 +1,213 @@
+#include "sim/robot_brain.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint8_t ReadZeroPoints = 0x0B;
+constexpr std::uint8_t WriteZeroPoints = 0x0E;
+constexpr std::uint8_t EnterDirectMode = 0x10;
+constexpr std::uint8_t PlatformQuery = 0x11;
+constexpr std::uint8_t VersionQuery = 0x12;
+constexpr std::uint8_t RemoteKey = 0x14;
+
+constexpr int MoveCommand = 3;
+constexpr int ServoCount = 16;
+
+std::string hex(std::uint8_t b)
+{
+    char s[8];
+    std::snprintf(s, sizeof s, "0x%02X", b);
+    return s;
+}
+
+std::string numbers(const std::uint8_t *p, std::size_t n)
+{
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i)
+            s += ' ';
+        s += std::to_string(p[i]);
+    }
+    return s;
+}
+
+bool hangsUpOn(const ReceivedFrame &frame, const RobotConfig &config)
+{
+    if (!config.hangUpOn || *config.hangUpOn != frame.kind)
+        return false;
+    return frame.kind != FrameKind::Packet || config.hangUpOnPacketType == 0
+        || config.hangUpOnPacketType == frame.type;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> packetReply(std::uint8_t type, const std::vector<std::uint8_t> &payload)
+{
+    std::vector<std::uint8_t> out{0xFF, 0xFF, 0xAA, 0x55, 0xAA, 0x55, 0x37, 0xBA, type, 0x01};
+    const std::uint32_t n = std::uint32_t(payload.size());
+    out.push_back(std::uint8_t(n >> 24));
+    out.push_back(std::uint8_t(n >> 16));
+    out.push_back(std::uint8_t(n >> 8));
+    out.push_back(std::uint8_t(n));
+    std::uint8_t sum = 0;
+    for (std::uint8_t b : payload) {
+        out.push_back(b);
+        sum ^= b;
+    }
+    out.push_back(sum);
+    return out;
+}
+
+RobotBrain::RobotBrain(const ZeroPoints &zeroPoints)
+    : zeroPoints_(zeroPoints), positions_(zeroPoints)
+{
+}
+
+Reaction RobotBrain::handle(const ReceivedFrame &frame, const RobotConfig &config)
+{
+    if (hangsUpOn(frame, config)) {
+        Reaction r;
+        r.hangUp = true;
+        r.note = "hanging up";
+        return r;
+    }
+    switch (frame.kind) {
+    case FrameKind::Packet: {
+        Reaction r = handlePacket(frame, config);
+        if (!frame.checksumOk)
+            r.note += " (bad checksum, taken anyway)";
+        return r;
+    }
+    case FrameKind::Garbage: {
+        Reaction r;
+        r.note = "skipped " + std::to_string(frame.bytes.size()) + " byte(s) that start no frame";
+        return r;
+    }
+    default:
+        return handleServoFrame(frame, config);
+    }
+}
+
+Reaction RobotBrain::handlePacket(const ReceivedFrame &frame, const RobotConfig &config)
+{
+    Reaction r;
+    const std::uint8_t type = frame.type;
+    const std::uint8_t *data = frame.bytes.data() + 14;
+    const std::size_t n = frame.bytes.size() - 15;
+
+    if (config.silentController) {
+        r.note = "packet type " + hex(type) + ": silent controller, ignored";
+        return r;
+    }
+    if (direct_) {
+        // In direct mode the box hands everything to the servo bus.
+        r.note = "packet type " + hex(type) + " in direct mode: not answered";
+        return r;
+    }
+
+    switch (type) {
+    case VersionQuery:
+        ++versionQueries_;
+        if (versionQueries_ < config.versionAnswerFromAttempt) {
+            r.note = "version query " + std::to_string(versionQueries_) + ": not answered (answers from query "
+                   + std::to_string(config.versionAnswerFromAttempt) + " on)";
+            return r;
+        }
+        r.reply = packetReply(type, {config.firmwareMajor, config.firmwareMinor});
+        r.note = "version query: answered " + std::to_string(config.firmwareMajor) + "."
+               + std::to_string(config.firmwareMinor);
+        break;
+    case PlatformQuery:
+        r.reply = packetReply(type, {0x00, config.platformMode});
+        r.note = "platform query: answered mode " + std::to_string(config.platformMode);
+        break;
+    case ReadZeroPoints:
+        r.reply = packetReply(type, std::vector<std::uint8_t>(zeroPoints_.begin(), zeroPoints_.end()));
+        r.note = "read zero points: answered " + numbers(zeroPoints_.data(), zeroPoints_.size());
+        break;
+    case WriteZeroPoints: {
+        if (n != zeroPoints_.size()) {
+            r.note = "write zero points with " + std::to_string(n) + " data bytes: ignored";
+            return r;
+        }
+        std::copy(data, data + n, zeroPoints_.begin());
+        r.zeroPointsStored = true;
+        std::vector<std::uint8_t> echo(zeroPoints_.begin(), zeroPoints_.end());
+        r.note = "write zero points: stored " + numbers(data, n);
+        if (config.wrongWriteEcho) {
+            echo.back() = std::uint8_t(echo.back() + 1);
+            r.note += "; echo of servo 15 changed to " + std::to_string(echo.back());
+        }
+        r.reply = packetReply(type, echo);
+        break;
+    }
+    case EnterDirectMode:
+        direct_ = true;
+        r.note = "enter direct mode";
+        break;
+    case RemoteKey:
+        r.note = "remote key " + (n > 0 ? std::to_string(data[0]) : std::string("(none)"));
+        break;
+    default:
+        r.note = "packet type " + hex(type) + ": unknown, ignored";
+        break;
+    }
+    if (!r.reply.empty() && config.strayByteBeforeReplies)
+        r.reply.insert(r.reply.begin(), 0x00);
+    return r;
+}
+
+Reaction RobotBrain::handleServoFrame(const ReceivedFrame &frame, const RobotConfig &config)
+{
+    Reaction r;
+    const int id = frame.servoId;
+    const std::string servo = "servo " + std::to_string(id);
+    switch (frame.kind) {
+    case FrameKind::LeaveDirectMode:
+        r.note = direct_ ? "leave direct mode" : "leave direct mode (already in packet mode)";
+        direct_ = false;
+        return r;
+    case FrameKind::Setting:
+        r.note = "setting " + servo + ": " + hex(frame.bytes[2]) + " " + hex(frame.bytes[3]) + " "
+               + hex(frame.bytes[4]);
+        return r;
+    default:
+        break;
+    }
+    if (!direct_) {
+        r.note = std::string(frameKindName(frame.kind)) + " " + servo + " in packet mode: not passed on";
+        return r;
+    }
+    if (id >= ServoCount) {
+        r.note = std::string(frameKindName(frame.kind)) + " " + servo + ": no such servo";
+        return r;
+    }
+    if (frame.kind == FrameKind::PositionQuery) {
+        if (id == config.silentServo) {
+            r.note = "position query " + servo + ": silent servo, no answer";
+            return r;
+        }
+        const std::uint8_t position = positions_[std::size_t(id)];
+        // The first byte is not looked at by the tool; make it differ from the
+        // position so taking the wrong byte shows.
+        r.reply = {std::uint8_t(~position), position};
+        r.note = "position query " + servo + ": answered " + std::to_string(position);
+        return r;
+    }
+    // Move frames: command field 3 moves the servo; other modes are not used.
+    const int command = frame.type >> 5;
+    const std::uint8_t target = frame.bytes[2];
+    if (command == MoveCommand) {
+        positions_[std::size_t(id)] = target;
+        r.note = "move " + servo + " to " + std::to_string(target);
+    } else {
+        r.note = "command " + std::to_string(command) + " for " + servo + ": ignored";
+    }
+    return r;
+}
+
+} // namespace sim

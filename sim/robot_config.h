@@ -1,0 +1,29 @@
+#pragma once
+#include "sim/received_frame.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sim {
+
+// How the virtual robot behaves, including the faults it can put on.
+struct RobotConfig {
+    std::uint8_t firmwareMajor = 1, firmwareMinor = 7;
+    std::uint8_t platformMode = 4;
+    bool silentController = false;       // ignores every packet: no reply, no effect
+    int versionAnswerFromAttempt = 1;    // VersionQuery answered only from the Nth query on (1 = always);
+                                         // queries are counted from start or from the last setConfig()
+    bool wrongWriteEcho = false;         // WriteZeroPoints: stores the values but echoes the last one changed
+    bool strayByteBeforeReplies = false; // every packet reply is preceded by one extra byte 0x00
+    int replyDelayMs = 0;                // delay before each packet reply and servo answer
+    int silentServo = -1;                // this servo ID never answers position queries
+    // Hang up (close the pty master, as a pulled cable) when a frame of this kind arrives, instead of answering.
+    // For Packet, hangUpOnPacketType selects the type (0 = any packet).
+    std::optional<FrameKind> hangUpOn;
+    std::uint8_t hangUpOnPacketType = 0;
+    std::string zeroPointFile;           // empty: keep zero points in memory only
+    bool logToStderr = false;            // one human-readable line per received frame on stderr
+};
+
+} // namespace sim

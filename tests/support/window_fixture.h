@@ -1,0 +1,25 @@
+#pragma once
+#include "app/unit1.h"
+#include "support/recording_message_boxes.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A window built on files in a temporary folder, with recorded message boxes.
+// Write settings.ini or language.ini into dir before calling create().
+struct WindowFixture {
+    QTemporaryDir dir;
+    RecordingMessageBoxes boxes;
+    std::unique_ptr<TForm1> form;
+
+    QString settingsPath() const { return dir.filePath(QStringLiteral("zeropoint.INI")); }
+    QString fallbackSettingsPath() const { return dir.filePath(QStringLiteral("config/zeropoint.INI")); }
+    QString languagePath() const { return dir.filePath(QStringLiteral("language.ini")); }
+
+    void writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+
+    TForm1 &create();
+    // Chooses the port by its device path and presses BtHandy, as a user does.
+    void pressConnect(const QString &device);
+};

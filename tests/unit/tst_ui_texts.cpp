@@ -1,0 +1,145 @@
+// Choosing the interface texts and font at start-up, with and without a
+// language file.
+#include "app/interface_texts.h"
+#include "support/bytes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString korean(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+class TestUiTexts : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString languageFile(const QByteArray &bytes)
+    {
+        const QString path = dir_.filePath(QStringLiteral("language.ini"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void cleanup() { QFile::remove(dir_.filePath(QStringLiteral("language.ini"))); }
+
+    void withoutLanguageFile()
+    {
+        const SettledTexts s = settleUiTexts(dir_.filePath(QStringLiteral("language.ini")));
+        QVERIFY(!s.fromLanguageFile);
+        QCOMPARE(s.texts[1], korean("Zelvaro 영점 도구 v1.16"));
+        QCOMPARE(s.texts[6], korean("PC 케이블로 시리얼 포트와 Zelvaro를 연결하시고, 알맞은 포트를 선택하신 다음 "
+                                    "'수동' 또는 '자동'을 누르세요."));
+        QCOMPARE(s.texts[7], korean("영점이 기록되지 않았습니다. 종료 하시겠습니까?"));
+        QCOMPARE(s.texts[8], korean("종료전 확인"));
+        QCOMPARE(s.texts[9], korean("Zelvaro(ORLU)와 통신에 성공하였습니다."));
+        QCOMPARE(s.texts[10], korean("에서 메인컨트롤러 검색중..."));
+        QCOMPARE(s.texts[11], korean("[컨트롤박스 펌웨어"));
+        QCOMPARE(s.texts[19], korean("영점 설정은 ORLU 상태에서만 할 수 있습니다."));
+        QCOMPARE(s.texts[20], korean("PF1 버튼을 3초이상 눌러 PF1 LED가 파랑색이 되도록 맞춰주세요."));
+        QCOMPARE(s.texts[21], korean("¶¶플랫폼 조회에 실패하였습니다"));
+        QCOMPARE(s.texts[22], korean("¶버전 조회에 실패하였습니다."));
+        QCOMPARE(s.texts[23], korean(" ]이 응답하지 않습니다"));
+        QCOMPARE(s.texts[24], korean("사용가능한 COM포트가 없습니다"));
+        // Captions stay empty so the window keeps its designed ones.
+        for (int key : {2, 3, 4, 5, 12, 13, 14, 15, 16, 17, 18, 25, 26, 27})
+            QVERIFY2(s.texts[key].isEmpty(), qPrintable(QStringLiteral("T%1").arg(key)));
+        QVERIFY(s.font.name.isEmpty());
+        QCOMPARE(int(s.font.charset), 0);
+        QCOMPARE(s.font.size, 0);
+    }
+
+    void emptyLanguageFile()
+    {
+        const SettledTexts s = settleUiTexts(languageFile(QByteArray()));
+        QVERIFY(s.fromLanguageFile);
+        QCOMPARE(s.texts[1], QStringLiteral("Zelvaro Zero Point Tool v1.16"));
+        QCOMPARE(s.texts[2], QStringLiteral("COM Port"));
+        QCOMPARE(s.texts[3], QStringLiteral("Baudrate"));
+        QCOMPARE(s.texts[4], QStringLiteral("Open/Close"));
+        QCOMPARE(s.texts[5], QStringLiteral("Scan Port"));
+        for (int key = 6; key <= UiTexts::Count; ++key)
+            QVERIFY2(s.texts[key].isEmpty(), qPrintable(QStringLiteral("T%1").arg(key)));
+        QCOMPARE(s.font.name, QStringLiteral("Arial"));
+        QCOMPARE(int(s.font.charset), 1);
+        QCOMPARE(s.font.size, 8);
+    }
+
+    // Each row is a language file and what it must give.
+    void languageFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("key"); // 0: check the font only
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fontName");
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<int>("size");
+
+        QTest::newRow("only FONT") << QByteArray("[CONFIG]\r\nFONT=Tahoma\r\n") << 0 << "" << "Tahoma" << 1 << 8;
+        QTest::newRow("all three font keys")
+            << QByteArray("[config]\nfont = Gulim\nchset=129\nfsize=11\n") << 0 << "" << "Gulim" << 129 << 11;
+        QTest::newRow("CHSET 300 keeps the low 8 bits")
+            << QByteArray("[CONFIG]\nCHSET=300\n") << 0 << "" << "Arial" << 44 << 8;
+        QTest::newRow("CHSET -1 keeps the low 8 bits")
+            << QByteArray("[CONFIG]\nCHSET=-1\n") << 0 << "" << "Arial" << 255 << 8;
+        QTest::newRow("FSIZE not a number gives 8")
+            << QByteArray("[CONFIG]\nFSIZE=abc\nCHSET=2\n") << 0 << "" << "Arial" << 2 << 8;
+        QTest::newRow("CHSET not a number gives 1")
+            << QByteArray("[CONFIG]\nCHSET=12x\nFSIZE=10\n") << 0 << "" << "Arial" << 1 << 10;
+        QTest::newRow("CHSET empty gives 1")
+            << QByteArray("[CONFIG]\nCHSET=\n") << 0 << "" << "Arial" << 1 << 8;
+        QTest::newRow("FONT present but empty")
+            << QByteArray("[CONFIG]\nFONT=\n") << 0 << "" << "" << 1 << 8;
+        QTest::newRow("T1 present but empty") << QByteArray("[TEXT]\nT1=\n") << 1 << " v1.16" << "Arial" << 1 << 8;
+        QTest::newRow("T1 given") << QByteArray("[TEXT]\nT1=My Tool\n") << 1 << "My Tool v1.16" << "Arial" << 1 << 8;
+        QTest::newRow("quoted T23 keeps its leading blank")
+            << QByteArray("[TEXT]\nT23=\" ] does not answer\"\n") << 23 << " ] does not answer" << "Arial" << 1 << 8;
+        QTest::newRow("T27 is read") << QByteArray("[TEXT]\nT27=Grab\n") << 27 << "Grab" << "Arial" << 1 << 8;
+        QTest::newRow("T2 present but empty, not its default")
+            << QByteArray("[TEXT]\nT2=\n") << 2 << "" << "Arial" << 1 << 8;
+        QTest::newRow("UTF-8 texts") << QByteArray("[TEXT]\nT6=케이블을 연결하세요\n") << 6
+                                     << korean("케이블을 연결하세요") << "Arial" << 1 << 8;
+        QTest::newRow("code page 949 texts and font name")
+            << "[CONFIG]\r\nFONT=" + hexBytes("B1 BC B8 B2") + "\r\n[TEXT]\r\nT8=" + hexBytes("BF B5 C1 A1") + "\r\n"
+            << 8 << korean("영점") << korean("굴림") << 1 << 8;
+    }
+    void languageFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(QString, fontName);
+        QFETCH(int, charset);
+        QFETCH(int, size);
+        const SettledTexts s = settleUiTexts(languageFile(file));
+        QVERIFY(s.fromLanguageFile);
+        if (key != 0)
+            QCOMPARE(s.texts[key], text);
+        QCOMPARE(s.font.name, fontName);
+        QCOMPARE(int(s.font.charset), charset);
+        QCOMPARE(s.font.size, size);
+    }
+
+    void unknownKeysReadEmpty()
+    {
+        UiTexts texts;
+        texts.set(0, QStringLiteral("x"));
+        texts.set(28, QStringLiteral("x"));
+        QVERIFY(texts[0].isEmpty());
+        QVERIFY(texts[28].isEmpty());
+        QVERIFY(texts[-1].isEmpty());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestUiTexts)
+#include "tst_ui_texts.moc"

@@ -1,0 +1,113 @@
+// The window as start-up hands it to the user.
+#include "app/box_colors.h"
+#include "app/lamp_shape.h"
+#include "app/updown_button.h"
+#include "calibration/zero_point_tables.h"
+#include "support/window_fixture.h"
+
+#include <QTest>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startStateWithoutAnyFile()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+
+        QCOMPARE(w.windowTitle(), QStringLiteral("Zelvaro 영점 도구 v1.16"));
+        QCOMPARE(w.size(), QSize(790, 391));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QCOMPARE(w.palette().color(QPalette::Window), QColor(227, 205, 102));
+
+        // The log: one blank line, then the cable instruction.
+        QCOMPARE(w.logLines().size(), 2);
+        QCOMPARE(w.logLines()[0], QString());
+        QVERIFY(w.logLines()[1].startsWith(QStringLiteral("PC 케이블로")));
+        QCOMPARE(w.Memo1->toPlainText(), w.logLines().join('\n'));
+
+        // Pictures, lamps, buttons, pose boxes.
+        QVERIFY(!w.ImageConn->isHidden());
+        QVERIFY(w.ImagePF->isHidden());
+        QVERIFY(w.ImageORLU->isHidden());
+        QVERIFY(!w.ImageConn->pixmap().isNull());
+        for (LampShape *lamp : {w.Shape_rx1, w.Shape_tx1}) {
+            QCOMPARE(lamp->penColor(), QColor(Colors::Silver));
+            QCOMPARE(lamp->brushColor(), QColor(Colors::White));
+        }
+        QCOMPARE(w.Label_rx1->palette().color(QPalette::WindowText), QColor(Colors::Silver));
+        QCOMPARE(w.Label_tx1->palette().color(QPalette::WindowText), QColor(Colors::Silver));
+        QVERIFY(w.BtHandy->isEnabled());
+        QVERIFY(w.BtPortScan->isEnabled());
+        QVERIFY(!w.CBoxRun1->isEnabled() && !w.CBoxRun1->isChecked());
+        QVERIFY(!w.CBoxRun2->isEnabled() && !w.CBoxRun2->isChecked());
+        QVERIFY(!w.ApdComPort1.isOpen());
+
+        // Settings defaults.
+        QCOMPARE(w.ComPortCb1A->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(w.BaudRateCb1A->currentText(), QStringLiteral("115200"));
+        QCOMPARE(w.BaudRateCb1A->currentIndex(), 12);
+
+        QCOMPARE(w.ButtonListCb->currentText(), QStringLiteral("Button List"));
+        QCOMPARE(w.Edit1->text(), QStringLiteral("7"));
+        QVERIFY(!w.ZpNotWritten);
+    }
+
+    void zeroPointRowStartsEmptyWithDefaultPositions()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        for (int i = 0; i < 16; ++i) {
+            QLineEdit *box = w.ZpEdits[i];
+            QVERIFY(box);
+            QCOMPARE(box->parentWidget(), w.ZpGB);
+            QVERIFY(box->text().isEmpty());
+            QVERIFY(box->isVisibleTo(&w));
+            QCOMPARE(box->geometry().left(), 9 + 37 * i);
+            QCOMPARE(box->geometry().top(), 32);
+            QCOMPARE(box->width(), 30);
+            QCOMPARE(w.UpDowns[i]->geometry().left(), box->geometry().left());
+            QCOMPARE(w.UpDowns[i]->position(), int(DefaultZeroPoints[i]));
+            QCOMPARE(w.UpDowns[i]->min(), DefaultZeroPoints[i] - 10);
+            QCOMPARE(w.UpDowns[i]->max(), DefaultZeroPoints[i] + 10);
+            QCOMPARE(int(w.RobotZeroPoints[i]), 0);
+            // The box follows the group's font.
+            QCOMPARE(box->font(), w.ZpGB->font());
+        }
+        // Spot checks against the written range table.
+        QCOMPARE(w.UpDown3->min(), 55);
+        QCOMPARE(w.UpDown3->max(), 75);
+        QCOMPARE(w.UpDown14->position(), 210);
+        QVERIFY(w.ZpEditSample->isHidden());
+    }
+
+    void portAndSpeedComeFromTheSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("speedIndex");
+        QTest::newRow("stored values") << QByteArray("[RS-232]\r\nCOM Port A=COM7\r\nBaud rate A=6\r\n")
+                                       << "COM7" << 6;
+        QTest::newRow("typed port name kept") << QByteArray("[RS-232]\nCOM Port A=/dev/pts/9\nBaud rate A=12\n")
+                                              << "/dev/pts/9" << 12;
+        QTest::newRow("index out of range selects nothing")
+            << QByteArray("[RS-232]\nCOM Port A=COM2\nBaud rate A=15\n") << "COM2" << -1;
+        QTest::newRow("index -1 selects nothing") << QByteArray("[RS-232]\nCOM Port A=COM2\nBaud rate A=-1\n")
+                                                  << "COM2" << -1;
+        QTest::newRow("section missing gives defaults") << QByteArray("[OTHER]\nx=1\n") << "COM1" << 12;
+    }
+    void portAndSpeedComeFromTheSettingsFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, port);
+        QFETCH(int, speedIndex);
+        WindowFixture fx;
+        fx.writeFile(QStringLiteral("zeropoint.INI"), file);
+        TForm1 &w = fx.create();
+        QCOMPARE(w.ComPortCb1A->currentText(), port);
+        QCOMPARE(w.BaudRateCb1A->currentIndex(), speedIndex);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
