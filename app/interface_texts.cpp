@@ -75,16 +75,21 @@ QString languageFilePath()
 
 SettledTexts settleUiTexts(const QString &languageFilePath)
 {
-    SettledTexts settled;
     bool exists = false;
     const IniFile file = IniFile::load(languageFilePath, &exists);
-    if (!exists) {
-        settled.texts.set(1, QString::fromUtf16(BuiltInTitle) + versionSuffix());
-        for (const KeyedText &t : BuiltInTexts)
-            settled.texts.set(t.key, QString::fromUtf16(t.text));
-        return settled;
-    }
+    if (exists)
+        return languageFileTexts(file);
 
+    SettledTexts settled;
+    settled.texts.set(1, QString::fromUtf16(BuiltInTitle) + versionSuffix());
+    for (const KeyedText &t : BuiltInTexts)
+        settled.texts.set(t.key, QString::fromUtf16(t.text));
+    return settled;
+}
+
+SettledTexts languageFileTexts(const IniFile &file)
+{
+    SettledTexts settled;
     settled.fromLanguageFile = true;
     settled.font.name = file.readString(QStringLiteral("CONFIG"), QStringLiteral("FONT"), QStringLiteral("Arial"));
     // A number that is not a whole number falls back to its default.

@@ -46,3 +46,7 @@ QString languageFilePath();
 // T12-T18 and T25-T27 stay empty so the window keeps its designed captions,
 // and the font stays empty. T1 ends with " v" and the program version either way.
 SettledTexts settleUiTexts(const QString &languageFilePath);
+
+class IniFile;
+// The texts and font of a language file that is present.
+SettledTexts languageFileTexts(const IniFile &file);
