@@ -1,11 +1,15 @@
 #include "link/comport.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 ComPort::ComPort(QObject *parent)
     : QObject(parent)
 {
-    serial_.setReadBufferSize(0);
+    // Qt keeps at most one receive buffer's worth; beyond that, bytes wait in
+    // the operating system (and a real line drops them), so a flood never
+    // grows memory.
+    serial_.setReadBufferSize(ReceiveBuffer::Size);
     connect(&serial_, &QSerialPort::readyRead, this, &ComPort::collect);
     connect(&serial_, &QSerialPort::errorOccurred, this, &ComPort::handleError);
 }
@@ -147,23 +151,32 @@ void ComPort::release()
 
 void ComPort::collect()
 {
-    if (!serial_.isOpen())
-        return;
-    qint64 waiting = serial_.bytesAvailable();
-    if (waiting <= 0)
-        return;
-    emit receiving(true);
-    QByteArray bytes = serial_.read(waiting);
-    rx_.append(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
-    emit receiving(false);
-    emit dataReceived();
+    // Take what fits, in order; whoever listens may empty the buffer (as a
+    // request does), and then the rest follows. Bytes that do not fit wait in
+    // the serial layer rather than being written past the buffer.
+    while (isOpen()) {
+        const int room = ReceiveBuffer::Size - rx_.RxCount;
+        const qint64 waiting = serial_.bytesAvailable();
+        if (waiting <= 0 || room <= 0)
+            return;
+        emit receiving(true);
+        const QByteArray bytes = serial_.read(std::min<qint64>(waiting, room));
+        rx_.append(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+        emit receiving(false);
+        emit dataReceived();
+    }
 }
 
 void ComPort::drainInput()
 {
-    collect();
-    while (isOpen() && serial_.waitForReadyRead(0))
-        collect();
+    // Bounded, so a device that never stops sending cannot hold us here.
+    QElapsedTimer clock;
+    clock.start();
+    while (isOpen() && clock.elapsed() < 100) {
+        serial_.readAll();
+        if (!serial_.waitForReadyRead(0))
+            break;
+    }
 }
 
 void ComPort::handleError(QSerialPort::SerialPortError error)

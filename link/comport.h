@@ -69,9 +69,10 @@ public:
     // Moves every byte waiting in the serial layer into rx(); normally driven
     // by readyRead, exposed so a wait can collect bytes before it checks.
     void collect();
-    // Collects everything that has reached the serial layer by now, including
-    // bytes the event loop has not been told about yet. Used right before a
-    // request resets RxCount, so no earlier byte can pose as part of its reply.
+    // Discards everything that has reached the serial layer but not the
+    // buffer, including bytes the event loop has not been told about yet. Used
+    // right before a request resets RxCount, so no earlier byte can pose as
+    // part of its reply.
     void drainInput();
 
     QSerialPort &serial() { return serial_; }
