@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
 #include <exception>
 
 int main(int argc, char *argv[])
@@ -12,6 +13,11 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
     try {
         TForm1 form;
+        // Opens at the centre of the screen.
+        if (const QScreen *screen = form.screen()) {
+            const QRect area = screen->availableGeometry();
+            form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
+        }
         form.show();
         return app.exec();
     } catch (const std::exception &e) {

@@ -1,29 +1,71 @@
 #include "app/unit1.h"
 
+#include "app/font_charset.h"
+
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+
+namespace {
+
+// Puts the interface font on a control: name, character set and size, while
+// its style (bold, italic) and colour stay as designed.
+void applyUiFont(QWidget *control, const UiFont &uiFont)
+{
+    QFont font = control->font();
+    font.setFamilies(fontFamiliesFor(uiFont.name, uiFont.charset));
+    // A size of zero or less names no point size (Windows would pick a
+    // default height); the designed size stays then.
+    if (uiFont.size > 0)
+        font.setPointSize(uiFont.size);
+    control->setFont(font);
+    control->setProperty(FontCharsetProperty, int(uiFont.charset));
+}
+
+void setCaption(QWidget *control, const QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(text);
+    else if (auto *group = qobject_cast<QGroupBox *>(control))
+        group->setTitle(text);
+}
+
+// Labels size themselves to their text, as designed; buttons and boxes keep
+// their size.
+void fitLabel(QWidget *control)
+{
+    if (auto *label = qobject_cast<QLabel *>(control))
+        label->resize(label->sizeHint());
+}
+
+} // namespace
 
 void TForm1::ApplyUiTexts()
 {
     setWindowTitle(uiTexts[1]);
     const std::pair<QWidget *, int> captions[] = {
-        {Label2, 2},     {Label3, 3},      {BtHandy, 4},    {BtPortScan, 5},  {BtZpRead, 12},
-        {BtZpWrite, 13}, {BtSetDefault, 14}, {BtLoadFile, 15}, {BtSaveFile, 16}, {CBoxRun1, 17},
-        {CBoxRun2, 25},  {ZpGB, 18},       {Sbtn_grab1, 26}, {Sbtn_grab2, 27}};
+        {Label2, 2},       {Label3, 3},        {BtHandy, 4},      {BtPortScan, 5},
+        {BtZpRead, 12},    {BtZpWrite, 13},    {BtSetDefault, 14}, {BtLoadFile, 15},
+        {BtSaveFile, 16},  {CBoxRun1, 17},     {CBoxRun2, 25},    {ZpGB, 18},
+        {Sbtn_grab1, 26},  {Sbtn_grab2, 27}};
     for (const auto &[control, key] : captions) {
-        const QString text = uiTexts[key];
-        if (auto *label = qobject_cast<QLabel *>(control))
-            label->setText(text);
-        else if (auto *button = qobject_cast<QAbstractButton *>(control))
-            button->setText(text);
-        else if (auto *group = qobject_cast<QGroupBox *>(control))
-            group->setTitle(text);
-        QFont font = control->font();
-        font.setFamily(uiFont.name);
-        if (uiFont.size > 0)
-            font.setPointSize(uiFont.size);
-        control->setFont(font);
-        control->setProperty("charset", uiFont.charset);
+        setCaption(control, uiTexts[key]);
+        applyUiFont(control, uiFont);
+        fitLabel(control);
+    }
+
+    // The labels "0" to "15" and the zero-point boxes take ZpGB's font by
+    // inheritance; they keep the character set too, and re-fit to the new font.
+    for (QLabel *label : ZpGB->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        label->setProperty(FontCharsetProperty, int(uiFont.charset));
+        fitLabel(label);
+    }
+    for (QLineEdit *box : ZpEdits) {
+        if (!box)
+            continue;
+        box->setProperty(FontCharsetProperty, int(uiFont.charset));
+        box->resize(box->width(), box->sizeHint().height());
     }
 }

@@ -1,0 +1,150 @@
+// The key pad against the virtual robot: the packets on the line, keys
+// pressed during a robot exchange, and keys with the port closed.
+#include "support/bytes.h"
+#include "support/remote_key_pad_rig.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr std::uint8_t ReadZeroPointsType = 0x0B;
+constexpr std::uint8_t RemoteKeyType = 0x14;
+
+} // namespace
+
+class TestKeyPadE2E : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<KeyPadRig> rig;
+
+    bool connected()
+    {
+        rig = std::make_unique<KeyPadRig>();
+        QString error;
+        if (!rig->start(&error) || !rig->connect(&error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        return true;
+    }
+
+private slots:
+    void cleanup() { rig.reset(); }
+
+    void keyPacketsOnTheLine_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("packet");
+        QTest::newRow("stop key") << "Sbtn_C" << "FF FF AA 55 AA 55 37 BA 14 01 00 00 00 01 07 07";
+        QTest::newRow("A") << "Sbtn_A" << "FF FF AA 55 AA 55 37 BA 14 01 00 00 00 01 01 01";
+        QTest::newRow("0") << "Sbtn_0" << "FF FF AA 55 AA 55 37 BA 14 01 00 00 00 01 15 15";
+        QTest::newRow("grab 239") << "Sbtn_grab1" << "FF FF AA 55 AA 55 37 BA 14 01 00 00 00 01 EF EF";
+        QTest::newRow("grab 249") << "Sbtn_grab2" << "FF FF AA 55 AA 55 37 BA 14 01 00 00 00 01 F9 F9";
+        QTest::newRow("Send right after start") << "SendBtn" << "FF FF AA 55 AA 55 37 BA 14 01 00 00 00 01 07 07";
+    }
+    void keyPacketsOnTheLine()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, packet);
+        QVERIFY(connected());
+        rig->click(control.toLatin1().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(rig->frames().size(), 1, 3000);
+        // Exactly one frame: the packet, whole, and nothing else.
+        QCOMPARE(spacedHex(rig->frames().first()), packet);
+    }
+
+    // The raw sender with 239 typed in sends the very packet of the first grab button.
+    void typed239IsTheGrabPacket()
+    {
+        QVERIFY(connected());
+        rig->click("Sbtn_grab1");
+        rig->form().Edit1->setText(QString());
+        QTest::keyClicks(rig->form().Edit1, QStringLiteral("239"));
+        rig->click("SendBtn");
+        QTRY_COMPARE_WITH_TIMEOUT(rig->keyPackets().size(), 2, 3000);
+        QCOMPARE(rig->keyPackets()[1], rig->keyPackets()[0]);
+        QCOMPARE(rig->keyCodes()[0], 239);
+    }
+
+    // Choosing a list name and pressing Send sends that name's code.
+    void chosenNameIsSent()
+    {
+        QVERIFY(connected());
+        QComboBox *list = rig->form().ButtonListCb;
+        list->setCurrentIndex(list->findText(QStringLiteral("BTN_SHARP_RA")));
+        rig->click("SendBtn");
+        QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes(), QList<int>{53}, 3000);
+    }
+
+    // A key pressed while a robot exchange waits for its reply goes out after
+    // that exchange, whole, never between the request's bytes or before the reply.
+    void keyDuringAnExchangeWaitsForIt()
+    {
+        QVERIFY(connected());
+        const int delayMs = 200;
+        sim::RobotConfig config = rig->robot.config();
+        config.replyDelayMs = delayMs;
+        rig->robot.setConfig(config);
+
+        TForm1 &w = rig->form();
+        bool pressed = false;
+        QTimer::singleShot(30, &w, [&] {
+            rig->click("Sbtn_C");
+            pressed = true;
+        });
+        bool read = false;
+        {
+            RobotOperations::Scope op(w.operations, RobotOperations::ZeroPointRead);
+            QVERIFY(op);
+            PacketData data{};
+            data[0] = 1;
+            read = SendControllerCommand(w.ApdComPort1, w, ReadZeroPointsType, 1, 1, data);
+        }
+        QVERIFY(pressed);
+        QVERIFY(read);
+        QTRY_COMPARE_WITH_TIMEOUT(rig->robot.frames().size(), size_t(2), 3000);
+
+        const std::vector<sim::ReceivedFrame> frames = rig->robot.frames();
+        QCOMPARE(int(frames[0].kind), int(sim::FrameKind::Packet));
+        QCOMPARE(int(frames[0].type), int(ReadZeroPointsType));
+        QCOMPARE(int(frames[1].kind), int(sim::FrameKind::Packet));
+        QCOMPARE(int(frames[1].type), int(RemoteKeyType));
+        QCOMPARE(rig->keyCodes(), QList<int>{7});
+        // The robot answered the request only after its delay; the key came after that.
+        QVERIFY2(frames[1].timeMs - frames[0].timeMs >= delayMs - 5,
+                 qPrintable(QStringLiteral("key %1 ms after the request").arg(frames[1].timeMs - frames[0].timeMs)));
+    }
+
+    // With the port closed every key, grab and Send does nothing and breaks nothing.
+    void keysWithThePortClosed()
+    {
+        rig = std::make_unique<KeyPadRig>();
+        QString error;
+        QVERIFY2(rig->start(&error), qPrintable(error));
+        TForm1 &w = rig->form();
+        QVERIFY(!w.ApdComPort1.isOpen());
+        for (const char *control : {"Sbtn_A", "Sbtn_C", "Sbtn_0", "Sbtn_grab1", "Sbtn_grab2", "SendBtn"})
+            rig->click(control);
+        w.Edit1->setText(QStringLiteral("300"));
+        rig->click("SendBtn");
+        QTest::qWait(50);
+        QVERIFY(rig->fixture.boxes.errors.isEmpty());
+        QVERIFY(rig->fixture.boxes.messages.isEmpty());
+        QVERIFY(!w.ApdComPort1.isOpen());
+
+        // Nothing was kept back to go out once the port opens.
+        w.ApdComPort1.setDeviceName(QString::fromStdString(rig->robot.portName()));
+        QVERIFY(w.ApdComPort1.open());
+        w.ApdComPort1.flush();
+        QTest::qWait(100);
+        QCOMPARE(rig->keyPackets(), QList<QByteArray>{});
+        // And the key pad works now.
+        rig->click("Sbtn_B");
+        QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes(), QList<int>{2}, 3000);
+    }
+};
+
+QTEST_MAIN(TestKeyPadE2E)
+#include "tst_key_pad.moc"

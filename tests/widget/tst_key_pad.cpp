@@ -1,0 +1,203 @@
+// The on-screen key pad: its buttons as placed on the window, the codes they
+// send, the key list and the raw sender.
+#include "remote/key_table.h"
+#include "support/remote_key_pad_rig.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+class TestKeyPad : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<KeyPadRig> rig;
+
+    // Starts a robot, builds the window and connects it.
+    bool connected()
+    {
+        rig = std::make_unique<KeyPadRig>();
+        QString error;
+        if (!rig->start(&error) || !rig->connect(&error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        return true;
+    }
+
+    // Whatever was sent so far has arrived once a later marker key arrives:
+    // the line keeps the order.
+    QList<int> codesBeforeMarker()
+    {
+        rig->click("Sbtn_9"); // code 20
+        if (!QTest::qWaitFor([this] { return rig->keyCodes().contains(20); }, 3000))
+            return {-1};
+        QList<int> codes = rig->keyCodes();
+        codes.removeLast();
+        return codes;
+    }
+
+private slots:
+    void cleanup() { rig.reset(); }
+
+    // The designed buttons are where the table puts them and take no focus.
+    void buttonsAsDesigned_data()
+    {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < KeyButtons.size(); ++i)
+            QTest::newRow(KeyButtons[i].control) << int(i);
+    }
+    void buttonsAsDesigned()
+    {
+        QFETCH(int, row);
+        const KeyButton &key = KeyButtons[static_cast<size_t>(row)];
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        auto *button = w.findChild<QAbstractButton *>(QLatin1String(key.control));
+        QVERIFY(button);
+        QCOMPARE(button->parentWidget(), static_cast<QWidget *>(w.Panel5));
+        QCOMPARE(button->geometry(), QRect(key.x, key.y, key.width, key.height));
+        QCOMPARE(button->text(), QString::fromUtf16(key.caption));
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QVERIFY(button->isEnabled());
+    }
+
+    // Each of the 23 buttons, clicked with the mouse, sends its own code once.
+    void everyButtonSendsItsCode()
+    {
+        QVERIFY(connected());
+        QList<int> expected;
+        for (const KeyButton &key : KeyButtons) {
+            rig->click(key.control);
+            expected.append(key.code);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes().size(), expected.size(), 3000);
+        QCOMPARE(rig->keyCodes(), expected);
+        QVERIFY(rig->fixture.boxes.errors.isEmpty());
+        // Clicking a key leaves the keyboard focus where it was.
+        QVERIFY(!rig->form().Panel5->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Choosing an item writes its code into Edit1.
+    void chosenNameWritesItsCode_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("BTN_A") << "BTN_A" << "1";
+        QTest::newRow("BTN_STAR_A") << "BTN_STAR_A" << "22";
+        QTest::newRow("BTN_SHARP_RA") << "BTN_SHARP_RA" << "53";
+        QTest::newRow("BTN_SHARP_0") << "BTN_SHARP_0" << "63";
+    }
+    void chosenNameWritesItsCode()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        QCOMPARE(w.Edit1->text(), QStringLiteral("7"));
+        const int index = w.ButtonListCb->findText(name);
+        QVERIFY(index >= 0);
+        w.ButtonListCb->setCurrentIndex(index);
+        QCOMPARE(w.Edit1->text(), code);
+        QCOMPARE(w.ButtonListCb->currentText(), name);
+    }
+
+    // Typing into the box counts as well: a typed name selects it, any other
+    // text is no selection.
+    void typedTextWritesItsCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("a list name") << "BTN_C" << "7";
+        QTest::newRow("not a name") << "hello" << "0";
+        QTest::newRow("name in other case") << "btn_c" << "0";
+        QTest::newRow("cleared") << "" << "0";
+    }
+    void typedTextWritesItsCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        // Start from a chosen item, so a stale selection would show.
+        w.ButtonListCb->setCurrentIndex(w.ButtonListCb->findText(QStringLiteral("BTN_SHARP_RA")));
+        QLineEdit *edit = w.ButtonListCb->lineEdit();
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(w.ButtonListCb->currentText(), typed);
+        QCOMPARE(w.Edit1->text(), code);
+    }
+
+    // Edit1 text that is not a whole number: the standard error box, nothing sent.
+    void sendRejectsANonNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("letters") << "abc" << "'abc' is not a valid integer value";
+        QTest::newRow("empty") << "" << "'' is not a valid integer value";
+        QTest::newRow("beyond 32 bits") << "4294967296" << "'4294967296' is not a valid integer value";
+        QTest::newRow("number then letters") << "7x" << "'7x' is not a valid integer value";
+    }
+    void sendRejectsANonNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QVERIFY(connected());
+        rig->form().Edit1->setText(text);
+        QTest::mouseClick(rig->form().SendBtn, Qt::LeftButton);
+        QCOMPARE(rig->fixture.boxes.errors, QStringList{error});
+        QCOMPARE(codesBeforeMarker(), QList<int>{});
+        // The window is still usable: the next valid send goes out.
+        rig->form().Edit1->setText(QStringLiteral("5"));
+        QTest::mouseClick(rig->form().SendBtn, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes().size(), 2, 3000);
+        QCOMPARE(rig->keyCodes().last(), 5);
+    }
+
+    // An empty box text sends nothing, whatever Edit1 holds; Edit1 is then not
+    // even converted.
+    void sendWithEmptyListTextSendsNothing_data()
+    {
+        QTest::addColumn<QString>("edit1");
+        QTest::newRow("valid number") << "12";
+        QTest::newRow("not a number") << "abc";
+    }
+    void sendWithEmptyListTextSendsNothing()
+    {
+        QFETCH(QString, edit1);
+        QVERIFY(connected());
+        rig->form().ButtonListCb->setEditText(QString());
+        rig->form().Edit1->setText(edit1);
+        QTest::mouseClick(rig->form().SendBtn, Qt::LeftButton);
+        QVERIFY(rig->fixture.boxes.errors.isEmpty());
+        QCOMPARE(codesBeforeMarker(), QList<int>{});
+    }
+
+    // Only the low 8 bits of the number go out.
+    void sendKeepsTheLowByte_data()
+    {
+        QTest::addColumn<QString>("edit1");
+        QTest::addColumn<int>("code");
+        QTest::newRow("7") << "7" << 7;
+        QTest::newRow("255") << "255" << 255;
+        QTest::newRow("256") << "256" << 0;
+        QTest::newRow("300") << "300" << 0x2C;
+        QTest::newRow("-1") << "-1" << 0xFF;
+        QTest::newRow("leading blanks and sign") << "  +63" << 63;
+    }
+    void sendKeepsTheLowByte()
+    {
+        QFETCH(QString, edit1);
+        QFETCH(int, code);
+        QVERIFY(connected());
+        rig->form().Edit1->setText(edit1);
+        QTest::mouseClick(rig->form().SendBtn, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes().size(), 1, 3000);
+        QCOMPARE(rig->keyCodes(), QList<int>{code});
+        QVERIFY(rig->fixture.boxes.errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestKeyPad)
+#include "tst_key_pad.moc"
