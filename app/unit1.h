@@ -80,6 +80,10 @@ public:
     void ApdComPort1TriggerAvail(bool copying);
     void BtHandyMouseUp();
     void BtPortScanClick();
+    // A scan is running (its handshakes run inside it); a manual disconnect
+    // during it asks it to stop.
+    bool scanRunning = false;
+    bool scanStopRequested = false;
 
     // ---- zero points (unit1_calibration.cpp) --------------------------------
     void UpDownClick(int servo); // UpDown0Click .. UpDown15Click
@@ -90,6 +94,9 @@ public:
     void CBoxRun2Click();
     void BtLoadFileClick();
     void BtSaveFileClick();
+    void LeaveDirectMode();
+    void MoveToZeroPose(int n, int T, int mode);
+    void MoveToBasicPose(int n, int T, int mode);
 
     // ---- shutdown (unit1_shutdown.cpp) --------------------------------------
     // Returns whether the close may go on.

@@ -60,11 +60,12 @@ bool SendControllerCommand(ComPort &port, ControllerReplySink &sink, std::uint8_
     const std::vector<std::uint8_t> packet = ControllerPacket::build(type, parameter, data.data(), length);
     OutputHold hold(port);
     port.waitForOutputRoom(50);
-    port.write(packet.data(), packet.size());
-
-    // Everything received so far belongs to something earlier.
+    // Everything received so far belongs to something earlier. It is dropped
+    // before the request goes out: Qt hands the bytes to the line only later,
+    // and a quick reply must not be mistaken for old input.
     port.drainInput();
     port.rx().reset();
+    port.write(packet.data(), packet.size());
 
     if (type == ControllerPacket::EnterDirectMode)
         return port.isOpen();

@@ -23,9 +23,10 @@ int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id)
     showLamp(lamp, true);
     port.waitForOutputRoom(10);
     const auto frame = ServoFrame::positionQuery(id);
-    port.write(frame.data(), frame.size());
+    // Earlier input is dropped before the query goes out (see SendControllerCommand).
     port.drainInput();
     port.rx().reset();
+    port.write(frame.data(), frame.size());
 
     const ReceiveBuffer &rx = port.rx();
     const bool answered = waitForCondition(port, ServoReplyTimeoutMs, [&] { return rx.RxCount >= 2; });

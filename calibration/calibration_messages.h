@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+// The fixed English messages of the zero-point operations. Two of them differ
+// only in case and a full stop ("data" for the row, "Data" for a file).
+namespace CalibrationMessages {
+inline const QString PortNotOpen = QStringLiteral("ZLM port is not opened.");
+inline const QString ReadFailed = QStringLiteral("Zero Point reading failed");
+inline const QString RowInvalid = QStringLiteral("Zero Point data invalid");
+inline const QString WriteSucceeded = QStringLiteral("Zero Point writing successful!");
+inline const QString WriteFailed = QStringLiteral("Zero Point writing failed.");
+inline const QString FileInvalid = QStringLiteral("Zero Point Data invalid.");
+// Shown before the servo ID and the silent-servo text (T23).
+inline const QString SilentServoPrefix = QStringLiteral("vMD [ ");
+} // namespace CalibrationMessages

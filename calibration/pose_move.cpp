@@ -1,0 +1,82 @@
+#include "calibration/pose_move.h"
+
+#include "app/conversions.h"
+#include "calibration/calibration_messages.h"
+#include "calibration/controller_requests.h"
+#include "link/comport.h"
+#include "link/wait.h"
+#include "protocol/servo_exchange.h"
+#include "protocol/servo_frames.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int PositionAttempts = 3;
+
+// One read fills every box, so at most one read happens.
+bool ensureZeroPoints(PoseMoveHost &host)
+{
+    for (int i = 0; i < 16; ++i) {
+        if (!host.boxText(i).isEmpty())
+            continue;
+        leaveDirectMode(host.port());
+        if (!requestZeroPoints(host.port(), host.replies())) {
+            host.showMessage(CalibrationMessages::ReadFailed);
+            return false;
+        }
+        enterDirectMode(host.port(), host.replies());
+    }
+    return true;
+}
+
+int askPosition(PoseMoveHost &host, int servo, quint64 session)
+{
+    int answer = ServoFrame::NoServoReply;
+    for (int attempt = 0; attempt < PositionAttempts && answer == ServoFrame::NoServoReply; ++attempt) {
+        if (!host.port().isOpenIn(session))
+            break;
+        answer = ReadServoPosition(host.port(), host.lamp(), static_cast<std::uint8_t>(servo));
+    }
+    return answer;
+}
+
+} // namespace
+
+PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, std::uint8_t mode)
+{
+    ComPort &port = host.port();
+    const quint64 session = port.session();
+    if (!port.isOpen())
+        return PoseMoveResult::PortLost;
+
+    if (!ensureZeroPoints(host))
+        return PoseMoveResult::ReadFailed;
+    QCoreApplication::processEvents();
+    if (!port.isOpenIn(session))
+        return PoseMoveResult::PortLost;
+
+    std::array<int, 16> start{};
+    std::array<int, 16> target{};
+    for (int i = 0; i < 16; ++i) {
+        const int answer = askPosition(host, i, session);
+        if (!port.isOpenIn(session))
+            return PoseMoveResult::PortLost;
+        if (answer == ServoFrame::NoServoReply) {
+            host.showMessage(CalibrationMessages::SilentServoPrefix + QString::number(i) + host.silentServoText());
+            return PoseMoveResult::ServoSilent;
+        }
+        start[i] = answer;
+        target[i] = poseTarget(pose, i, StrToInt(host.boxText(i)));
+    }
+
+    const PosePlan plan = planPose(start, target, steps, totalMs);
+    for (int s = 0; s <= plan.steps; ++s) {
+        for (int i = 0; i < 16; ++i)
+            MoveServo(port, host.lamp(), static_cast<std::uint8_t>(i), plan.position(i, s), mode);
+        WaitMs(static_cast<quint32>(plan.intervalMs));
+        if (!port.isOpenIn(session))
+            return PoseMoveResult::PortLost;
+    }
+    return PoseMoveResult::Done;
+}

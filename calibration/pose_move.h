@@ -1,0 +1,38 @@
+#pragma once
+#include "calibration/pose_plan.h"
+
+#include <QString>
+#include <cstdint>
+
+class ComPort;
+class ControllerReplySink;
+class TransmitLamp;
+
+// What a pose move needs from the window.
+class PoseMoveHost {
+public:
+    virtual ~PoseMoveHost() = default;
+    virtual ComPort &port() = 0;
+    // Takes the zero points of a read made for the move (boxes, robot values, up/downs).
+    virtual ControllerReplySink &replies() = 0;
+    virtual TransmitLamp &lamp() = 0;
+    virtual QString boxText(int servo) const = 0;
+    virtual void showMessage(const QString &text) = 0;
+    // Follows "vMD [ " and the servo ID in the message about a silent servo (T23).
+    virtual QString silentServoText() const = 0;
+};
+
+enum class PoseMoveResult {
+    Done,        // every servo stands at its target
+    ReadFailed,  // zero points were missing and could not be read ("Zero Point reading failed")
+    ServoSilent, // a servo answered none of three position queries (message shown); nothing moved
+    PortLost,    // the port closed under the move; it stopped without a message
+};
+
+// Moves all sixteen servos in `steps` equal steps over about totalMs into
+// `pose`, computed from the boxes. The controller is expected in direct mode.
+// First makes sure every box holds a zero point (one read when one is empty,
+// then back into direct mode), then asks each servo where it stands (three
+// attempts), then sends steps + 1 rounds of sixteen moves, T div n ms apart.
+// A box that holds no number raises ConversionError before any servo moves.
+PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, std::uint8_t mode);

@@ -1,0 +1,30 @@
+#pragma once
+#include "calibration/zero_point_rules.h"
+
+#include <QString>
+
+// A ZeroPointFile: an INI file whose section "LINK" holds the sixteen zero
+// points under ID0..ID15, and whose section "LINK1" holds them again under
+// ID10..ID25 (written, never read).
+
+struct ZeroPointFileLoad {
+    enum Status { Loaded, Invalid, NotANumber };
+    Status status = Invalid;
+    ZeroPointRow values{};
+    QString badText; // NotANumber: the value that is not a whole number
+};
+
+// Reads ID0..ID15 of "LINK" in order; a missing file, section or key reads as
+// "0". A value whose low 8 bits are 0 makes the file Invalid; a value that is
+// not a whole number stops the reading as NotANumber.
+ZeroPointFileLoad loadZeroPointFile(const QString &path);
+
+// The name a save writes to: the chosen name with its extension replaced by
+// ".INI" (added when it has none). A name that already ends in ".ini" in any
+// case is kept, so choosing an existing file updates that file.
+QString zeroPointFilePath(const QString &chosen);
+
+// Writes the box texts as they are into both sections, keeping every other
+// line of an existing file; atomic. False with *error naming the file when it
+// cannot be read back first or cannot be written; the file is then untouched.
+bool saveZeroPointFile(const QString &path, const BoxTexts &texts, QString *error);

@@ -1,0 +1,139 @@
+#include "link/handshake.h"
+
+#include "link/comport.h"
+#include "link/wait.h"
+#include "protocol/controller_exchange.h"
+#include "protocol/servo_exchange.h"
+#include "protocol/servo_frames.h"
+
+namespace {
+
+constexpr quint32 SettleMs = 100;     // after LeaveDirectModeFrame, and before the close on no version
+constexpr quint32 RetryGapMs = 20;    // between the attempts of one query
+constexpr int Attempts = 3;
+constexpr int NewestWithoutPlatformQuery = 106;
+
+enum class Query { Answered, Failed, Interrupted };
+
+class Handshake {
+public:
+    Handshake(ComPort &port, ControllerReplySink &sink, ConnectionView &view, const HandshakeTexts &texts)
+        : port_(port), sink_(sink), view_(view), texts_(texts), session_(port.session())
+    {
+    }
+
+    HandshakeResult run()
+    {
+        view_.showOpenLamps();
+        view_.hidePictures();
+        port_.waitForOutputRoom(10);
+        view_.setConnectButtons(true, false);
+        port_.write(ServoFrame::LeaveDirectModeFrame.data(), ServoFrame::LeaveDirectModeFrame.size());
+        view_.clearLog();
+        view_.appendLog(view_.portText() + texts_.t10);
+        // Pushed to the line right before the wait, so the controller's
+        // settling time counts from when it really got the frame.
+        port_.flush();
+        if (!waitMs(SettleMs))
+            return HandshakeResult::Interrupted;
+
+        PacketData data{};
+        switch (query(ControllerPacket::VersionQuery, data)) {
+        case Query::Interrupted:
+            return HandshakeResult::Interrupted;
+        case Query::Failed:
+            view_.appendLog(texts_.t22);
+            if (!waitMs(SettleMs))
+                return HandshakeResult::Interrupted;
+            port_.close();
+            view_.processEvents();
+            return HandshakeResult::NoVersionReply;
+        case Query::Answered:
+            break;
+        }
+        const std::uint8_t major = data[0], minor = data[1];
+        view_.versionReceived(major, minor);
+        view_.clearLog();
+        view_.appendLog(firmwareLine(texts_.t11, major, minor));
+
+        if (major * 100 + minor > NewestWithoutPlatformQuery) {
+            switch (query(ControllerPacket::PlatformQuery, data)) {
+            case Query::Interrupted:
+                return HandshakeResult::Interrupted;
+            case Query::Failed:
+                return refuse(texts_.t21, HandshakeResult::NoPlatformReply);
+            case Query::Answered:
+                break;
+            }
+            const std::uint8_t mode = data[1];
+            if (mode != 1 && mode != 4) {
+                view_.showModePicture();
+                view_.appendLog(texts_.t19);
+                view_.appendLog(texts_.t20);
+                return refuse(texts_.t19 + QLatin1Char(' ') + texts_.t20, HandshakeResult::ModeRefused);
+            }
+            view_.showRobotPicture();
+            view_.appendLog(texts_.t9);
+        }
+
+        for (std::uint8_t id = 0; id < 16; ++id) {
+            SendServoSetting(port_, id, 0x0B, 0x0F, 0x19);
+            SendServoSetting(port_, id, 0x18, 0x00, 0x00);
+        }
+        return stillOpen() ? HandshakeResult::Connected : HandshakeResult::Interrupted;
+    }
+
+private:
+    bool stillOpen() const { return port_.isOpenIn(session_); }
+
+    bool waitMs(quint32 ms)
+    {
+        WaitMs(ms);
+        return stillOpen();
+    }
+
+    // Up to three attempts, 20 ms apart; every attempt sends the data byte 0x01.
+    Query query(std::uint8_t type, PacketData &data)
+    {
+        data[0] = 0x01;
+        for (int attempt = 1; attempt <= Attempts; ++attempt) {
+            if (attempt > 1 && !waitMs(RetryGapMs))
+                return Query::Interrupted;
+            const bool answered = SendControllerCommand(port_, sink_, type, 0x01, 1, data);
+            if (!stillOpen())
+                return Query::Interrupted;
+            if (answered)
+                return Query::Answered;
+        }
+        return Query::Failed;
+    }
+
+    // Tells the user, then closes the port (unless it closed meanwhile).
+    HandshakeResult refuse(const QString &message, HandshakeResult result)
+    {
+        view_.showMessage(message);
+        if (!stillOpen())
+            return HandshakeResult::Interrupted;
+        port_.close();
+        return result;
+    }
+
+    ComPort &port_;
+    ControllerReplySink &sink_;
+    ConnectionView &view_;
+    const HandshakeTexts &texts_;
+    const quint64 session_;
+};
+
+} // namespace
+
+QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor)
+{
+    return QStringLiteral("%1 %2.%3]").arg(t11, QString::number(major), QString::number(minor));
+}
+
+HandshakeResult runHandshake(ComPort &port, ControllerReplySink &sink, ConnectionView &view,
+                             const HandshakeTexts &texts)
+{
+    return Handshake(port, sink, view, texts).run();
+}

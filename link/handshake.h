@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+class ComPort;
+class ControllerReplySink;
+
+// What the handshake shows and records on the window. The window implements
+// it with an adapter; tests may pass a recorder.
+class ConnectionView {
+public:
+    virtual ~ConnectionView() = default;
+    // Lamp outlines and letters in the open colours.
+    virtual void showOpenLamps() = 0;
+    // Hides the cable, robot and mode pictures.
+    virtual void hidePictures() = 0;
+    virtual void setConnectButtons(bool manualEnabled, bool scanEnabled) = 0;
+    // The text of the port box, as the user chose it.
+    virtual QString portText() const = 0;
+    virtual void clearLog() = 0;
+    virtual void appendLog(const QString &line) = 0;
+    virtual void showRobotPicture() = 0; // the controller is in an accepted mode
+    virtual void showModePicture() = 0;  // how to switch the controller's mode
+    // A message with one OK button; returns when the user has closed it.
+    virtual void showMessage(const QString &text) = 0;
+    // A version reply arrived: the firmware version, and a controller was found.
+    virtual void versionReceived(std::uint8_t major, std::uint8_t minor) = 0;
+    virtual void processEvents() = 0;
+};
+
+// The interface texts the handshake shows, by their keys.
+struct HandshakeTexts {
+    QString t9, t10, t11, t19, t20, t21, t22;
+};
+
+enum class HandshakeResult {
+    Connected,       // the port stays open, the servos are set up
+    NoVersionReply,  // port closed
+    NoPlatformReply, // port closed after the message
+    ModeRefused,     // port closed after the message
+    Interrupted,     // the port closed under the handshake (user or line); nothing more touched
+};
+
+// "[firmware 1.7]": the T11 text, a blank, major.minor in decimal, "]".
+QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor);
+
+// Runs right after the port has opened: leaves direct mode, asks the firmware
+// version (three attempts), for firmware newer than 1.06 the controller's mode
+// (three attempts; modes 1 and 4 accepted), and sets up the sixteen servos.
+// Closes the port when the controller fails a check. After every wait it
+// makes sure the port is still open in the same session; if not, it ends at
+// once without touching the port or the view, whose closed state the
+// port-closed handler has set.
+HandshakeResult runHandshake(ComPort &port, ControllerReplySink &sink, ConnectionView &view,
+                             const HandshakeTexts &texts);

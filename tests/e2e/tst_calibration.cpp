@@ -1,0 +1,502 @@
+// Zero-point read, write, pose moves, defaults and files against the virtual
+// robot over a real serial port.
+#include "app/box_colors.h"
+#include "app/conversions.h"
+#include "app/lamp_shape.h"
+#include "app/updown_button.h"
+#include "calibration/pose_plan.h"
+#include "calibration/zero_point_tables.h"
+#include "support/calibration_bench.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using sim::FrameKind;
+
+namespace {
+
+// Within the up/down ranges, different from the defaults.
+const ZeroPointRow Robot{120, 205, 160, 70, 110, 127, 50, 90, 180, 140, 92, 42, 125, 163, 208, 127};
+// Where the servos stand before a move.
+const ZeroPointRow Standing{100, 130, 200, 60, 110, 140, 30, 95, 170, 150, 80, 60, 100, 170, 220, 120};
+
+ZeroPointRow defaults()
+{
+    ZeroPointRow row{};
+    std::copy(DefaultZeroPoints.begin(), DefaultZeroPoints.end(), row.begin());
+    return row;
+}
+
+QStringList texts(const TForm1 &w)
+{
+    QStringList out;
+    for (QLineEdit *box : w.ZpEdits)
+        out << box->text();
+    return out;
+}
+
+QStringList numbers(const ZeroPointRow &row)
+{
+    QStringList out;
+    for (std::uint8_t v : row)
+        out << QString::number(v);
+    return out;
+}
+
+QList<QColor> colours(const TForm1 &w)
+{
+    QList<QColor> out;
+    for (QLineEdit *box : w.ZpEdits)
+        out << boxColor(box);
+    return out;
+}
+
+QList<int> positions(const TForm1 &w)
+{
+    QList<int> out;
+    for (UpDownButton *u : w.UpDowns)
+        out << u->position();
+    return out;
+}
+
+QList<int> asInts(const ZeroPointRow &row)
+{
+    return QList<int>(row.begin(), row.end());
+}
+
+ZeroPointRow toRow(const std::array<std::uint8_t, 16> &a)
+{
+    ZeroPointRow row{};
+    std::copy(a.begin(), a.end(), row.begin());
+    return row;
+}
+
+QStringList queries()
+{
+    QStringList out;
+    for (int i = 0; i < 16; ++i)
+        out << QStringLiteral("Q%1").arg(i);
+    return out;
+}
+
+// The rounds of moves from `from` to the pose of `zero` in `steps` steps.
+QStringList moves(Pose pose, const ZeroPointRow &from, const ZeroPointRow &zero, int steps)
+{
+    QStringList out;
+    std::array<std::vector<std::uint8_t>, 16> perServo;
+    for (int i = 0; i < 16; ++i)
+        perServo[std::size_t(i)] = servoSteps(from[std::size_t(i)], poseTarget(pose, i, zero[std::size_t(i)]), steps);
+    for (int s = 0; s <= steps; ++s)
+        for (int i = 0; i < 16; ++i)
+            out << QStringLiteral("M%1:%2").arg(i).arg(perServo[std::size_t(i)][std::size_t(s)]);
+    return out;
+}
+
+ZeroPointRow poseOf(Pose pose, const ZeroPointRow &zero)
+{
+    ZeroPointRow row{};
+    for (int i = 0; i < 16; ++i)
+        row[std::size_t(i)] = lowByte(poseTarget(pose, i, zero[std::size_t(i)]));
+    return row;
+}
+
+} // namespace
+
+class TestCalibration : public QObject {
+    Q_OBJECT
+private slots:
+    void readTrimWrite()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+
+        w.BtZpRead->click();
+        QVERIFY(b.fx.boxes.messages.isEmpty());
+        QCOMPARE(w.RobotZeroPoints, Robot);
+        QCOMPARE(texts(w), numbers(Robot));
+        QCOMPARE(colours(w), QList<QColor>(16, QColor(Colors::White)));
+        QCOMPARE(positions(w), asInts(Robot));
+        QVERIFY(!w.ZpNotWritten);
+        b.settle();
+        QCOMPARE(b.words(), QStringList({"L", "P0B"}));
+        b.robot->clearLog();
+
+        w.UpDown3->clickHalf(UpDownButton::Up); // 71
+        QCOMPARE(boxColor(w.ZpEdits[3]), QColor(Colors::Red));
+        w.ZpEdits[5]->setText(QStringLiteral("300")); // typed; written as its low 8 bits
+        QVERIFY(w.ZpNotWritten);
+
+        // While the success message is up, the row still holds the old robot values.
+        bool oldWhileShown = false;
+        b.fx.boxes.onMessage = [&](const QString &) {
+            oldWhileShown = w.RobotZeroPoints[3] == 70 && w.UpDown5->position() == 127 && w.ZpNotWritten;
+        };
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
+        QVERIFY(oldWhileShown);
+
+        ZeroPointRow written = Robot;
+        written[3] = 71;
+        written[5] = 44;
+        QCOMPARE(toRow(b.robot->zeroPoints()), written);
+        QCOMPARE(w.RobotZeroPoints, written);
+        QCOMPARE(texts(w), numbers(written));
+        QCOMPARE(colours(w), QList<QColor>(16, QColor(Colors::White)));
+        QCOMPARE(w.UpDown5->position(), 44);
+        QVERIFY(!w.ZpNotWritten);
+        b.settle();
+        QCOMPARE(b.words(), QStringList({"L", "P0E"}));
+    }
+
+    void writeWithAWrongEchoChangesNothing()
+    {
+        sim::RobotConfig config;
+        config.wrongWriteEcho = true;
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        w.UpDown0->clickHalf(UpDownButton::Down);
+        const QStringList textsBefore = texts(w);
+        const QList<QColor> coloursBefore = colours(w);
+        const QList<int> positionsBefore = positions(w);
+
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing failed."});
+        QCOMPARE(texts(w), textsBefore);
+        QCOMPARE(colours(w), coloursBefore);
+        QCOMPARE(positions(w), positionsBefore);
+        QCOMPARE(w.RobotZeroPoints, Robot);
+        QVERIFY(w.ZpNotWritten);
+    }
+
+    void writeStopsAtAnEmptyOrBadBox_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("right after start-up: all empty") << -1 << "" << "Zero Point data invalid" << "";
+        QTest::newRow("one empty") << 15 << "" << "Zero Point data invalid" << "";
+        QTest::newRow("not a number") << 7 << "8x" << "" << "'8x' is not a valid integer value";
+    }
+    void writeStopsAtAnEmptyOrBadBox()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        if (box >= 0) {
+            w.BtSetDefault->click();
+            w.ZpEdits[std::size_t(box)]->setText(text);
+        }
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(b.fx.boxes.errors, error.isEmpty() ? QStringList() : QStringList{error});
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"L"}); // the leave frame, and no write request
+        QCOMPARE(toRow(b.robot->zeroPoints()), Robot);
+    }
+
+    void readFromASilentControllerFails()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        sim::RobotConfig silent;
+        silent.silentController = true;
+        b.robot->setConfig(silent);
+        w.BtSetDefault->click();
+        const QStringList before = texts(w);
+
+        QElapsedTimer clock;
+        clock.start();
+        w.BtZpRead->click();
+        QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point reading failed"});
+        QCOMPARE(texts(w), before);
+        QCOMPARE(w.RobotZeroPoints, ZeroPointRow{});
+        QVERIFY(w.ApdComPort1.isOpen());
+    }
+
+    void poseBoxesFollowTheConnection()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        QVERIFY(w.CBoxRun1->isEnabled());
+        QVERIFY(w.CBoxRun2->isEnabled());
+        w.CBoxRun1->click();
+        QVERIFY(w.CBoxRun1->isChecked());
+        w.ApdComPort1.close();
+        QVERIFY(!w.CBoxRun1->isChecked());
+        QVERIFY(!w.CBoxRun1->isEnabled());
+        QVERIFY(!w.CBoxRun2->isEnabled());
+    }
+
+    void tickingZeroPoseRightAfterConnecting()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+
+        w.CBoxRun1->click();
+        b.settle();
+        QVERIFY(b.fx.boxes.messages.isEmpty());
+        QVERIFY(w.CBoxRun1->isChecked());
+        const QStringList expected = QStringList{"P10", "L", "P0B", "P10"} + queries()
+                                   + moves(Pose::Zero, Standing, Robot, 10);
+        QCOMPARE(b.words(), expected);
+        QCOMPARE(toRow(b.robot->servoPositions()), Robot);
+        QVERIFY(b.robot->inDirectMode());
+
+        // The read filled the row like the read button, but left the flag alone.
+        QCOMPARE(texts(w), numbers(Robot));
+        QCOMPARE(w.RobotZeroPoints, Robot);
+        QVERIFY(!w.ZpNotWritten);
+
+        // Timing: 50 ms after each EnterDirectMode, then steps 24 ms apart
+        // (bounds loose enough for a busy machine).
+        const auto f = b.frames();
+        QVERIFY2(f[1].timeMs - f[0].timeMs >= 40, qPrintable(QString::number(f[1].timeMs - f[0].timeMs)));
+        QVERIFY2(f[4].timeMs - f[3].timeMs >= 40, qPrintable(QString::number(f[4].timeMs - f[3].timeMs)));
+        const std::size_t firstMove = 4 + 16;
+        auto stepStart = [&](int s) { return f[firstMove + 16 * std::size_t(s)].timeMs; };
+        for (int s = 1; s <= 10; ++s) {
+            const double gap = stepStart(s) - stepStart(s - 1);
+            QVERIFY2(gap >= 15, qPrintable(QStringLiteral("step %1: %2 ms").arg(s).arg(gap)));
+        }
+        QVERIFY2(stepStart(10) - stepStart(0) >= 220, qPrintable(QString::number(stepStart(10) - stepStart(0))));
+
+        // Unticking takes the controller out of direct mode.
+        b.robot->clearLog();
+        w.CBoxRun1->click();
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"L"});
+        QVERIFY(!b.robot->inDirectMode());
+    }
+
+    void poseModesFollowTrims()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+
+        b.robot->clearLog();
+        w.CBoxRun2->click();
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"P10"} + queries() + moves(Pose::Basic, Standing, Robot, 10));
+        QCOMPARE(toRow(b.robot->servoPositions()), poseOf(Pose::Basic, Robot));
+        QCOMPARE(int(b.robot->servoPositions()[12]), 49); // zero point 125
+        QCOMPARE(int(b.robot->servoPositions()[15]), 205); // zero point 127
+
+        // A trim in basic-pose mode moves that servo to its basic-pose position.
+        b.robot->clearLog();
+        w.UpDown12->clickHalf(UpDownButton::Up); // 126
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"M12:50"});
+
+        // Switching modes unticks the other box without leaving direct mode.
+        b.robot->clearLog();
+        w.CBoxRun1->click();
+        QVERIFY(!w.CBoxRun2->isChecked());
+        b.settle();
+        ZeroPointRow zero = Robot;
+        zero[12] = 126;
+        ZeroPointRow standing = poseOf(Pose::Basic, Robot);
+        standing[12] = 50;
+        QCOMPARE(b.words(), QStringList{"P10"} + queries() + moves(Pose::Zero, standing, zero, 10));
+
+        b.robot->clearLog();
+        w.UpDown0->clickHalf(UpDownButton::Down); // 119
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"M0:119"});
+    }
+
+    void silentServoStopsThePoseMove()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        sim::RobotConfig config;
+        config.silentServo = 7;
+        b.robot->setConfig(config);
+        b.robot->clearLog();
+
+        w.CBoxRun1->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{QStringLiteral("vMD [ 7 ]이 응답하지 않습니다")});
+        b.settle();
+        QCOMPARE(b.words(), QStringList({"P10", "Q0", "Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q7", "Q7"}));
+        QCOMPARE(toRow(b.robot->servoPositions()), Standing);
+        QVERIFY(w.CBoxRun1->isChecked());
+    }
+
+    void boxThatIsNoNumberStopsThePoseMove()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        w.ZpEdits[5]->setText(QStringLiteral("7x"));
+        b.robot->clearLog();
+
+        w.CBoxRun1->click();
+        QCOMPARE(b.fx.boxes.errors, QStringList{"'7x' is not a valid integer value"});
+        b.settle();
+        QCOMPARE(b.words(), QStringList({"P10", "Q0", "Q1", "Q2", "Q3", "Q4", "Q5"}));
+        QCOMPARE(toRow(b.robot->servoPositions()), Standing);
+        QVERIFY(w.CBoxRun1->isChecked());
+        QVERIFY(!w.operations.busy());
+    }
+
+    void defaultButtonAgainstTheRobot()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+
+        // Without robot values: the row only.
+        const QList<QColor> before = colours(w);
+        w.BtSetDefault->click();
+        QCOMPARE(texts(w), numbers(defaults()));
+        QCOMPARE(colours(w), before);
+        QVERIFY(!w.ZpNotWritten);
+
+        // With them: compared, flagged, and a ticked mode moves in 20 steps.
+        w.BtZpRead->click();
+        w.CBoxRun1->click();
+        b.robot->clearLog();
+        w.BtSetDefault->click();
+        QCOMPARE(boxColor(w.ZpEdits[0]), QColor(Colors::Red));  // 124 over 120
+        QCOMPARE(boxColor(w.ZpEdits[1]), QColor(Colors::Aqua)); // 202 under 205
+        QCOMPARE(boxColor(w.ZpEdits[12]), QColor(Colors::White));
+        QVERIFY(w.ZpNotWritten);
+        b.settle();
+        QCOMPARE(b.words(), queries() + moves(Pose::Zero, Robot, defaults(), 20));
+        QCOMPARE(toRow(b.robot->servoPositions()), defaults());
+        QCOMPARE(toRow(b.robot->zeroPoints()), Robot); // the controller's store is untouched
+    }
+
+    void savedSetLoadsBackAndMovesATickedPose()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        b.fx.boxes.saveFiles.enqueue(b.fx.dir.filePath(QStringLiteral("robot7")));
+        w.BtSaveFile->click();
+        w.BtSetDefault->click();
+        w.CBoxRun1->click();
+        QCOMPARE(toRow(b.robot->servoPositions()), defaults());
+
+        b.robot->clearLog();
+        b.fx.boxes.openFiles.enqueue(b.fx.dir.filePath(QStringLiteral("robot7.INI")));
+        w.BtLoadFile->click();
+        QCOMPARE(texts(w), numbers(Robot));
+        QCOMPARE(boxColor(w.ZpEdits[0]), QColor(Colors::Aqua)); // 120 under 124
+        QCOMPARE(boxColor(w.ZpEdits[1]), QColor(Colors::Red));  // 205 over 202
+        QVERIFY(!w.ZpNotWritten);
+        b.settle();
+        QCOMPARE(b.words(), queries() + moves(Pose::Zero, defaults(), Robot, 10));
+        QCOMPARE(toRow(b.robot->servoPositions()), Robot);
+        QVERIFY(b.fx.boxes.messages.isEmpty() && b.fx.boxes.errors.isEmpty());
+    }
+
+    void operationsDoNotNest()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        b.robot->clearLog();
+        bool fired = false;
+        // In the middle of the move, every other robot operation is tried.
+        QTimer::singleShot(120, &w, [&] {
+            fired = true;
+            w.BtZpRead->click();
+            w.BtZpWrite->click();
+            w.BtSetDefault->click(); // with a mode ticked it would move the robot
+            b.fx.boxes.openFiles.enqueue(QStringLiteral("unused"));
+            w.BtLoadFile->click();
+            w.CBoxRun2->click();
+        });
+        w.CBoxRun1->click();
+        QVERIFY(fired);
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"P10"} + queries() + moves(Pose::Zero, Standing, Robot, 10));
+        QVERIFY(b.fx.boxes.messages.isEmpty());
+        QVERIFY(b.fx.boxes.openFilters.isEmpty());
+        QVERIFY(w.CBoxRun1->isChecked());
+        QVERIFY(!w.CBoxRun2->isChecked());
+        QCOMPARE(texts(w), numbers(Robot));
+    }
+
+    void robotVanishingMidOperation_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read") << "read" << "Zero Point reading failed";
+        QTest::newRow("write") << "write" << "Zero Point writing failed.";
+        QTest::newRow("pose move") << "pose" << "";
+    }
+    void robotVanishingMidOperation()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        sim::RobotConfig config;
+        if (operation == QLatin1String("read")) {
+            config.hangUpOn = FrameKind::Packet;
+            config.hangUpOnPacketType = 0x0B;
+            w.BtSetDefault->click();
+            w.UpDown4->clickHalf(UpDownButton::Up);
+        } else if (operation == QLatin1String("write")) {
+            w.BtZpRead->click();
+            w.UpDown4->clickHalf(UpDownButton::Up);
+            config.hangUpOn = FrameKind::Packet;
+            config.hangUpOnPacketType = 0x0E;
+        } else {
+            w.BtZpRead->click();
+            config.hangUpOn = FrameKind::Move;
+        }
+        b.robot->setConfig(config);
+        const QStringList textsBefore = texts(w);
+        const QList<QColor> coloursBefore = colours(w);
+        const ZeroPointRow robotBefore = w.RobotZeroPoints;
+        const bool flagBefore = w.ZpNotWritten;
+        QSignalSpy closes(&w.ApdComPort1, &ComPort::portClosed);
+
+        if (operation == QLatin1String("read"))
+            w.BtZpRead->click();
+        else if (operation == QLatin1String("write"))
+            w.BtZpWrite->click();
+        else
+            w.CBoxRun1->click();
+        QTRY_VERIFY(!w.ApdComPort1.isOpen());
+        QTest::qWait(100); // any late error reports
+        QCOMPARE(closes.count(), 1);
+        QCOMPARE(b.fx.boxes.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(b.fx.boxes.errors.isEmpty());
+        QCOMPARE(texts(w), textsBefore);
+        QCOMPARE(colours(w), coloursBefore);
+        QCOMPARE(w.RobotZeroPoints, robotBefore);
+        QCOMPARE(w.ZpNotWritten, flagBefore);
+        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.CBoxRun1->isChecked() && !w.CBoxRun1->isEnabled());
+        QCOMPARE(w.logLines().last(), w.uiTexts[6]);
+    }
+};
+
+QTEST_MAIN(TestCalibration)
+#include "tst_calibration.moc"

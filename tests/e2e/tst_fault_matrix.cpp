@@ -1,0 +1,179 @@
+// Each kind of robot operation, interrupted in its middle: by the robot
+// hanging up, and by the user closing the window.
+#include "app/box_colors.h"
+#include "app/ini_file.h"
+#include "sim/virtual_robot.h"
+#include "support/window_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+enum class Operation { Handshake, Read, Write, PoseMove, Scan };
+
+std::unique_ptr<sim::VirtualRobot> startedRobot(const sim::RobotConfig &config = {})
+{
+    auto robot = std::make_unique<sim::VirtualRobot>(config);
+    return robot->start() ? std::move(robot) : nullptr;
+}
+
+QString portOf(const sim::VirtualRobot &robot)
+{
+    return QString::fromStdString(robot.portName());
+}
+
+// Fills the row with values that differ from the robot's, so a lost row shows.
+void fillRow(TForm1 &w)
+{
+    for (int i = 0; i < 16; ++i)
+        w.ZpEdits[i]->setText(QString::number(100 + i));
+}
+
+QStringList rowTexts(const TForm1 &w)
+{
+    QStringList texts;
+    for (QLineEdit *box : w.ZpEdits)
+        texts << box->text();
+    return texts;
+}
+
+// Runs one operation the way the user starts it.
+void start(Operation op, WindowFixture &fx, const QString &port)
+{
+    TForm1 &w = *fx.form;
+    switch (op) {
+    case Operation::Handshake:
+        fx.pressConnect(port);
+        break;
+    case Operation::Read:
+        w.BtZpReadClick();
+        break;
+    case Operation::Write:
+        w.BtZpWriteClick();
+        break;
+    case Operation::PoseMove:
+        w.CBoxRun1->setChecked(true);
+        w.CBoxRun1Click();
+        break;
+    case Operation::Scan:
+        w.portListSource = [port] { return QStringList{port}; };
+        w.BtPortScanClick();
+        break;
+    }
+}
+
+bool needsConnection(Operation op)
+{
+    return op == Operation::Read || op == Operation::Write || op == Operation::PoseMove;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TestFaultMatrix : public QObject {
+    Q_OBJECT
+private slots:
+    void robotHangsUpInTheMiddle_data()
+    {
+        QTest::addColumn<Operation>("op");
+        QTest::addColumn<int>("hangUpOn");   // sim::FrameKind
+        QTest::addColumn<int>("packetType"); // for packets
+        QTest::newRow("handshake") << Operation::Handshake << int(sim::FrameKind::Packet) << 0x12;
+        QTest::newRow("read") << Operation::Read << int(sim::FrameKind::Packet) << 0x0B;
+        QTest::newRow("write") << Operation::Write << int(sim::FrameKind::Packet) << 0x0E;
+        QTest::newRow("pose move") << Operation::PoseMove << int(sim::FrameKind::PositionQuery) << 0;
+        QTest::newRow("scan") << Operation::Scan << int(sim::FrameKind::Packet) << 0x12;
+    }
+    void robotHangsUpInTheMiddle()
+    {
+        QFETCH(Operation, op);
+        QFETCH(int, hangUpOn);
+        QFETCH(int, packetType);
+
+        auto robot = startedRobot();
+        QVERIFY(robot);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.show();
+        if (needsConnection(op)) {
+            fx.pressConnect(portOf(*robot));
+            QVERIFY(w.ApdComPort1.isOpen());
+            w.CBoxRun1->setEnabled(true);
+        }
+        fillRow(w);
+        const QStringList rowBefore = rowTexts(w);
+
+        sim::RobotConfig faulty = robot->config();
+        faulty.hangUpOn = sim::FrameKind(hangUpOn);
+        faulty.hangUpOnPacketType = std::uint8_t(packetType);
+        robot->setConfig(faulty);
+
+        QSignalSpy closed(&w.ApdComPort1, &ComPort::portClosed);
+        start(op, fx, portOf(*robot));
+        QTRY_VERIFY(robot->isHungUp());
+        QTRY_VERIFY(!w.ApdComPort1.isOpen());
+        QTest::qWait(100);
+        QVERIFY(closed.count() <= 1); // closed once (or never opened, for a scan that found nothing)
+        QVERIFY(!w.operations.busy());
+        QVERIFY(w.BtHandy->isEnabled());
+        QVERIFY(w.BtPortScan->isEnabled());
+        QVERIFY(!w.ImageConn->isHidden());
+        QCOMPARE(rowTexts(w), rowBefore);
+
+        // A new robot on a new line connects as usual.
+        auto next = startedRobot();
+        QVERIFY(next);
+        fx.pressConnect(portOf(*next));
+        QVERIFY(w.ApdComPort1.isOpen());
+    }
+
+    void closeRequestInTheMiddle_data()
+    {
+        QTest::addColumn<Operation>("op");
+        QTest::newRow("handshake") << Operation::Handshake;
+        QTest::newRow("read") << Operation::Read;
+        QTest::newRow("write") << Operation::Write;
+        QTest::newRow("pose move") << Operation::PoseMove;
+        QTest::newRow("scan") << Operation::Scan;
+    }
+    void closeRequestInTheMiddle()
+    {
+        QFETCH(Operation, op);
+        auto robot = startedRobot();
+        QVERIFY(robot);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.show();
+        if (needsConnection(op)) {
+            fx.pressConnect(portOf(*robot));
+            QVERIFY(w.ApdComPort1.isOpen());
+            w.CBoxRun1->setEnabled(true);
+            w.BtZpReadClick(); // the row equals the robot's, so closing asks nothing
+        }
+        // Slow replies keep the operation running when the close arrives.
+        sim::RobotConfig slow = robot->config();
+        slow.replyDelayMs = 150;
+        robot->setConfig(slow);
+        robot->clearLog();
+
+        QTimer::singleShot(40, &w, [&w] { w.close(); });
+        start(op, fx, portOf(*robot));
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(fx.boxes.errors.isEmpty());
+
+        const IniFile settings = IniFile::load(fx.settingsPath());
+        QCOMPARE(settings.readString(QStringLiteral("RS-232"), QStringLiteral("COM Port A"), QString()),
+                 w.ComPortCb1A->currentText());
+
+        // The controller was left in packet mode: the last frame it got is the leave frame.
+        QTRY_VERIFY(!robot->frames().empty());
+        QCOMPARE(int(robot->frames().back().kind), int(sim::FrameKind::LeaveDirectMode));
+    }
+};
+
+QTEST_MAIN(TestFaultMatrix)
+#include "tst_fault_matrix.moc"

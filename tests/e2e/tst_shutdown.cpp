@@ -1,0 +1,162 @@
+// Closing the window: the question about unwritten zero points, the leave
+// frame and port close, and the settings file written at every close.
+#include "app/ini_file.h"
+#include "app/updown_button.h"
+#include "support/calibration_bench.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const ZeroPointRow Robot{120, 205, 160, 70, 110, 127, 50, 90, 180, 140, 92, 42, 125, 163, 208, 127};
+const ZeroPointRow Standing{100, 130, 200, 60, 110, 140, 30, 95, 170, 150, 80, 60, 100, 170, 220, 120};
+const QString Question = QStringLiteral("종료전 확인|영점이 기록되지 않았습니다. 종료 하시겠습니까?");
+
+QString setting(const QString &path, const QString &key)
+{
+    return IniFile::load(path).readString(QStringLiteral("RS-232"), key, QStringLiteral("<missing>"));
+}
+
+} // namespace
+
+class TestShutdown : public QObject {
+    Q_OBJECT
+private slots:
+    void unwrittenValuesAskOncePerRequest()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        w.UpDown2->clickHalf(UpDownButton::Up);
+        w.UpDown2->clickHalf(UpDownButton::Down); // back to the robot's value; still unwritten
+        b.settle();
+        b.robot->clearLog();
+
+        b.fx.boxes.answers.enqueue(false);
+        QVERIFY(!w.close());
+        QCOMPARE(b.fx.boxes.questions, QStringList{Question});
+        QVERIFY(w.isVisible());
+        QVERIFY(w.ApdComPort1.isOpen());
+        b.settle();
+        QVERIFY(b.words().isEmpty());
+        QVERIFY(!QFile::exists(b.fx.settingsPath()));
+
+        b.fx.boxes.answers.enqueue(true);
+        QVERIFY(w.close());
+        QCOMPARE(b.fx.boxes.questions, QStringList({Question, Question}));
+        QVERIFY(!w.ApdComPort1.isOpen());
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"L"});
+        QCOMPARE(setting(b.fx.settingsPath(), QStringLiteral("COM Port A")),
+                 QString::fromStdString(b.robot->portName()));
+        QCOMPARE(setting(b.fx.settingsPath(), QStringLiteral("Baud rate A")), QStringLiteral("12"));
+    }
+
+    void readValuesLeftAloneCloseWithoutAQuestion()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        QVERIFY(w.close());
+        QVERIFY(b.fx.boxes.questions.isEmpty());
+    }
+
+    void closeWithThePortClosedWritesTheSettings()
+    {
+        WindowFixture fx;
+        fx.writeFile(QStringLiteral("zeropoint.INI"), "; mine\r\n[RS-232]\r\nCOM Port A=COM4\r\nOther=kept\r\n");
+        TForm1 &w = fx.create();
+        w.show();
+        w.ComPortCb1A->setEditText(QStringLiteral("ttyUSB7"));
+        w.BaudRateCb1A->setCurrentIndex(-1);
+        QVERIFY(w.close());
+        QVERIFY(fx.boxes.questions.isEmpty());
+        QVERIFY(fx.boxes.errors.isEmpty());
+        QCOMPARE(setting(fx.settingsPath(), QStringLiteral("COM Port A")), QStringLiteral("ttyUSB7"));
+        QCOMPARE(setting(fx.settingsPath(), QStringLiteral("Baud rate A")), QStringLiteral("-1"));
+        QCOMPARE(setting(fx.settingsPath(), QStringLiteral("Other")), QStringLiteral("kept"));
+        QVERIFY(fx.readFile(QStringLiteral("zeropoint.INI")).startsWith("; mine\r\n"));
+    }
+
+    void aBoxThatIsNoNumberKeepsTheWindow()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.show();
+        w.ZpEdits[1]->setText(QStringLiteral("1x"));
+        QVERIFY(!w.close());
+        QCOMPARE(fx.boxes.errors, QStringList{"'1x' is not a valid integer value"});
+        QVERIFY(fx.boxes.questions.isEmpty());
+        QVERIFY(w.isVisible());
+        w.ZpEdits[1]->clear();
+        QVERIFY(w.close());
+    }
+
+    void settingsGoElsewhereOrNowhereButTheWindowCloses_data()
+    {
+        QTest::addColumn<bool>("fallbackBlocked");
+        QTest::newRow("fallback folder") << false;
+        QTest::newRow("nowhere") << true;
+    }
+    void settingsGoElsewhereOrNowhereButTheWindowCloses()
+    {
+        QFETCH(bool, fallbackBlocked);
+        WindowFixture fx;
+        // A folder where the settings file should be cannot be replaced by a file.
+        QVERIFY(QDir(fx.dir.path()).mkdir(QStringLiteral("zeropoint.INI")));
+        if (fallbackBlocked)
+            fx.writeFile(QStringLiteral("config"), "not a folder");
+        TForm1 &w = fx.create();
+        w.show();
+        QVERIFY(w.close());
+        if (fallbackBlocked) {
+            QCOMPARE(fx.boxes.errors.size(), 1);
+            QVERIFY2(fx.boxes.errors[0].contains(QStringLiteral("zeropoint.INI")), qPrintable(fx.boxes.errors[0]));
+        } else {
+            QVERIFY(fx.boxes.errors.isEmpty());
+            QCOMPARE(setting(fx.fallbackSettingsPath(), QStringLiteral("COM Port A")), QStringLiteral("COM1"));
+        }
+    }
+
+    void closeRequestDuringAPoseMoveWaitsForIt()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        b.robot->clearLog();
+
+        bool closedAtOnce = true;
+        QTimer::singleShot(120, &w, [&] { closedAtOnce = w.close(); });
+        w.CBoxRun1->click();
+        QVERIFY(!closedAtOnce);
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!w.ApdComPort1.isOpen());
+        b.settle();
+        const QStringList words = b.words();
+        // The whole move went out, then the leave frame.
+        QCOMPARE(words.size(), 1 + 16 + 11 * 16 + 1);
+        QCOMPARE(words.first(), QStringLiteral("P10"));
+        QCOMPARE(words.last(), QStringLiteral("L"));
+        QCOMPARE(toRowPositions(b), Robot);
+        QVERIFY(b.fx.boxes.questions.isEmpty());
+        QCOMPARE(setting(b.fx.settingsPath(), QStringLiteral("Baud rate A")), QStringLiteral("12"));
+    }
+
+private:
+    static ZeroPointRow toRowPositions(const CalibrationBench &b)
+    {
+        const auto p = b.robot->servoPositions();
+        ZeroPointRow row{};
+        std::copy(p.begin(), p.end(), row.begin());
+        return row;
+    }
+};
+
+QTEST_MAIN(TestShutdown)
+#include "tst_shutdown.moc"

@@ -1,0 +1,84 @@
+#include "support/calibration_bench.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+bool CalibrationBench::connect(const ZeroPointRow &zeroPoints, const ZeroPointRow &positions,
+                               const sim::RobotConfig &config)
+{
+    robot = std::make_unique<sim::VirtualRobot>(config);
+    std::string error;
+    if (!robot->start(&error)) {
+        problem = QString::fromStdString(error);
+        return false;
+    }
+    robot->setZeroPoints(zeroPoints);
+    robot->setServoPositions(positions);
+    w = &fx.create();
+    w->show();
+    w->ComPortCb1A->setEditText(QString::fromStdString(robot->portName()));
+    w->ApdComPort1.setDeviceName(QString::fromStdString(robot->portName()));
+    QString openError;
+    if (!w->ApdComPort1.open(&openError)) {
+        problem = QStringLiteral("open: ") + openError;
+        return false;
+    }
+    if (!w->ApdComPort1.isOpen()) {
+        problem = QStringLiteral("the handshake closed the port");
+        return false;
+    }
+    w->ApdComPort1.flush();
+    settle();
+    robot->clearLog();
+    return true;
+}
+
+void CalibrationBench::settle(int quietMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::size_t seen = robot->frames().size();
+    while (clock.elapsed() < 3000) {
+        QTest::qWait(quietMs);
+        const std::size_t now = robot->frames().size();
+        if (now == seen)
+            return;
+        seen = now;
+    }
+}
+
+std::vector<sim::ReceivedFrame> CalibrationBench::frames(sim::FrameKind kind) const
+{
+    std::vector<sim::ReceivedFrame> out;
+    for (const sim::ReceivedFrame &f : robot->frames())
+        if (f.kind == kind)
+            out.push_back(f);
+    return out;
+}
+
+QStringList CalibrationBench::words() const
+{
+    QStringList out;
+    for (const sim::ReceivedFrame &f : robot->frames())
+        out << frameWord(f);
+    return out;
+}
+
+QString frameWord(const sim::ReceivedFrame &f)
+{
+    switch (f.kind) {
+    case sim::FrameKind::Packet:
+        return QStringLiteral("P%1").arg(f.type, 2, 16, QLatin1Char('0')).toUpper();
+    case sim::FrameKind::LeaveDirectMode:
+        return QStringLiteral("L");
+    case sim::FrameKind::PositionQuery:
+        return QStringLiteral("Q%1").arg(f.servoId);
+    case sim::FrameKind::Move:
+        return QStringLiteral("M%1:%2").arg(f.servoId).arg(f.bytes.size() > 2 ? int(f.bytes[2]) : -1);
+    case sim::FrameKind::Setting:
+        return QStringLiteral("S%1").arg(f.servoId);
+    case sim::FrameKind::Garbage:
+        break;
+    }
+    return QStringLiteral("G");
+}

@@ -1,0 +1,111 @@
+#include "support/connection_support.h"
+
+#include "app/lamp_shape.h"
+
+#include <QPlainTextEdit>
+
+std::unique_ptr<sim::VirtualRobot> startRobot(const sim::RobotConfig &config)
+{
+    auto robot = std::make_unique<sim::VirtualRobot>(config);
+    if (!robot->start())
+        return nullptr;
+    return robot;
+}
+
+std::unique_ptr<sim::SilentLine> startSilentLine()
+{
+    auto line = std::make_unique<sim::SilentLine>();
+    if (!line->start())
+        return nullptr;
+    return line;
+}
+
+LogHistory::LogHistory(TForm1 &w)
+{
+    states_.append(w.logLines());
+    connection_ = QObject::connect(w.Memo1, &QPlainTextEdit::textChanged, [this, &w] {
+        if (states_.isEmpty() || states_.last() != w.logLines())
+            states_.append(w.logLines());
+    });
+}
+
+LogHistory::~LogHistory()
+{
+    QObject::disconnect(connection_);
+}
+
+bool LogHistory::anyLineEquals(const QString &line) const
+{
+    for (const QStringList &state : states_)
+        if (state.contains(line))
+            return true;
+    return false;
+}
+
+PortEvents::PortEvents(TForm1 &w)
+{
+    openConnection_ = QObject::connect(&w.ApdComPort1, &ComPort::portOpened,
+                                       [this, &w] { opened.append(w.ApdComPort1.deviceName()); });
+    closeConnection_ = QObject::connect(&w.ApdComPort1, &ComPort::portClosed, [this] { ++closed; });
+}
+
+PortEvents::~PortEvents()
+{
+    QObject::disconnect(openConnection_);
+    QObject::disconnect(closeConnection_);
+}
+
+namespace {
+
+QColor letterColor(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+QString notConnectedMismatch(const TForm1 &w)
+{
+    QStringList wrong;
+    const QColor silver(Colors::Silver);
+    if (w.ApdComPort1.isOpen())
+        wrong << QStringLiteral("port open");
+    if (w.Shape_rx1->penColor() != silver || w.Shape_tx1->penColor() != silver)
+        wrong << QStringLiteral("lamp outlines not silver");
+    if (letterColor(w.Label_rx1) != silver || letterColor(w.Label_tx1) != silver)
+        wrong << QStringLiteral("letters not silver");
+    if (w.ImageConn->isHidden() || !w.ImageORLU->isHidden() || !w.ImagePF->isHidden())
+        wrong << QStringLiteral("pictures");
+    if (!w.BtHandy->isEnabled() || !w.BtPortScan->isEnabled())
+        wrong << QStringLiteral("a connect button disabled");
+    if (w.logLines() != QStringList{w.uiTexts[6]})
+        wrong << QStringLiteral("log: ") + w.logLines().join(QLatin1Char('|'));
+    return wrong.join(QStringLiteral(", "));
+}
+
+QString openLampMismatch(const TForm1 &w)
+{
+    QStringList wrong;
+    if (w.Shape_rx1->penColor() != QColor(Colors::Fuchsia) || letterColor(w.Label_rx1) != QColor(Colors::Fuchsia))
+        wrong << QStringLiteral("receive lamp or letter not fuchsia");
+    if (w.Shape_tx1->penColor() != QColor(Colors::Lime) || letterColor(w.Label_tx1) != QColor(Colors::Lime))
+        wrong << QStringLiteral("transmit lamp or letter not lime");
+    return wrong.join(QStringLiteral(", "));
+}
+
+std::vector<sim::ReceivedFrame> framesOfKind(const sim::VirtualRobot &robot, sim::FrameKind kind)
+{
+    std::vector<sim::ReceivedFrame> out;
+    for (const sim::ReceivedFrame &f : robot.frames())
+        if (f.kind == kind)
+            out.push_back(f);
+    return out;
+}
+
+int packetCount(const sim::VirtualRobot &robot, std::uint8_t type)
+{
+    int n = 0;
+    for (const sim::ReceivedFrame &f : framesOfKind(robot, sim::FrameKind::Packet))
+        n += f.type == type ? 1 : 0;
+    return n;
+}

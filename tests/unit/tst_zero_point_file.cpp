@@ -1,0 +1,187 @@
+// Zero-point files: what a save writes, what a load accepts, the file name a
+// save uses, and that a re-save keeps the rest of a file.
+#include "calibration/zero_point_file.h"
+#include "calibration/zero_point_tables.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ZeroPointFileLoad::Status)
+
+namespace {
+
+BoxTexts defaultTexts()
+{
+    BoxTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = QString::number(DefaultZeroPoints[i]);
+    return texts;
+}
+
+// A LINK section with ID0..ID15 = 101..116, one line replaced or dropped.
+QByteArray linkSection(int changedKey = -1, const QByteArray &line = QByteArray())
+{
+    QByteArray out = "[LINK]\r\n";
+    for (int i = 0; i < 16; ++i) {
+        if (i == changedKey) {
+            if (!line.isEmpty())
+                out += line + "\r\n";
+            continue;
+        }
+        out += "ID" + QByteArray::number(i) + "=" + QByteArray::number(101 + i) + "\r\n";
+    }
+    return out;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestZeroPointFile : public QObject {
+    Q_OBJECT
+private slots:
+    void savedDefaultsReadBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("robot.INI"));
+        QString error;
+        QVERIFY2(saveZeroPointFile(path, defaultTexts(), &error), qPrintable(error));
+
+        const QList<QByteArray> lines = readFile(path).split('\n');
+        QByteArrayList keys;
+        for (QByteArray line : lines) {
+            line = line.trimmed();
+            if (!line.isEmpty())
+                keys.append(line);
+        }
+        // Two sections, 32 keys, LINK first with ID0..ID15, then LINK1 with ID10..ID25.
+        QCOMPARE(keys.size(), 34);
+        QCOMPARE(keys[0], QByteArray("[LINK]"));
+        QCOMPARE(keys[1], QByteArray("ID0=124"));
+        QCOMPARE(keys[16], QByteArray("ID15=126"));
+        QCOMPARE(keys[17], QByteArray("[LINK1]"));
+        QCOMPARE(keys[18], QByteArray("ID10=124"));
+        QCOMPARE(keys[33], QByteArray("ID25=126"));
+
+        const ZeroPointFileLoad load = loadZeroPointFile(path);
+        QCOMPARE(load.status, ZeroPointFileLoad::Loaded);
+        QCOMPARE(load.values, DefaultZeroPoints);
+    }
+
+    void boxTextIsStoredAsItIs()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("robot.INI"));
+        BoxTexts texts = defaultTexts();
+        texts[4] = QStringLiteral("300");
+        QString error;
+        QVERIFY(saveZeroPointFile(path, texts, &error));
+        QVERIFY(readFile(path).contains("ID4=300\r\n"));
+        QVERIFY(readFile(path).contains("ID14=300\r\n"));
+        // ... and loads as its low 8 bits.
+        QCOMPARE(int(loadZeroPointFile(path).values[4]), 44);
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<ZeroPointFileLoad::Status>("status");
+        QTest::addColumn<QString>("badText");
+        QTest::addColumn<int>("value4");
+
+        QTest::newRow("sound") << linkSection() << ZeroPointFileLoad::Loaded << QString() << 105;
+        QTest::newRow("names in any case") << linkSection().toLower() << ZeroPointFileLoad::Loaded << QString() << 105;
+        QTest::newRow("300 loads as 44") << linkSection(4, "ID4=300") << ZeroPointFileLoad::Loaded << QString() << 44;
+        QTest::newRow("only LINK1") << linkSection().replace("[LINK]", "[LINK1]") << ZeroPointFileLoad::Invalid
+                                    << QString() << 0;
+        QTest::newRow("empty file") << QByteArray() << ZeroPointFileLoad::Invalid << QString() << 0;
+        QTest::newRow("key missing") << linkSection(7) << ZeroPointFileLoad::Invalid << QString() << 0;
+        QTest::newRow("ID9=0") << linkSection(9, "ID9=0") << ZeroPointFileLoad::Invalid << QString() << 0;
+        QTest::newRow("256") << linkSection(3, "ID3=256") << ZeroPointFileLoad::Invalid << QString() << 0;
+        QTest::newRow("abc") << linkSection(4, "ID4=abc") << ZeroPointFileLoad::NotANumber << QStringLiteral("abc")
+                             << 0;
+        QTest::newRow("empty value") << linkSection(4, "ID4=") << ZeroPointFileLoad::NotANumber << QString() << 0;
+        // Servo order decides which fault counts: the 0 of ID2 comes first.
+        QTest::newRow("0 before abc") << linkSection(2, "ID2=0").replace("ID6=107", "ID6=abc")
+                                      << ZeroPointFileLoad::Invalid << QString() << 0;
+    }
+    void load()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(ZeroPointFileLoad::Status, status);
+        QFETCH(QString, badText);
+        QFETCH(int, value4);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("set.INI"));
+        QVERIFY(writeFile(path, content));
+        const ZeroPointFileLoad load = loadZeroPointFile(path);
+        QCOMPARE(load.status, status);
+        QCOMPARE(load.badText, badText);
+        if (status == ZeroPointFileLoad::Loaded)
+            QCOMPARE(int(load.values[4]), value4);
+    }
+
+    void missingFileIsInvalid()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(loadZeroPointFile(dir.filePath(QStringLiteral("none.INI"))).status, ZeroPointFileLoad::Invalid);
+    }
+
+    void saveName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("robot.txt") << "/d/robot.txt" << "/d/robot.INI";
+        QTest::newRow("robot") << "/d/robot" << "/d/robot.INI";
+        QTest::newRow("robot.INI") << "/d/robot.INI" << "/d/robot.INI";
+        QTest::newRow("last extension only") << "/d/robot.v2.txt" << "/d/robot.v2.INI";
+        QTest::newRow("dot in the folder") << "/d.v2/robot" << "/d.v2/robot.INI";
+        // An existing file chosen in the dialog is updated, not doubled.
+        QTest::newRow("robot.ini") << "/d/robot.ini" << "/d/robot.ini";
+    }
+    void saveName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QCOMPARE(zeroPointFilePath(chosen), written);
+    }
+
+    void resaveKeepsEverythingElse()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("robot.INI"));
+        QVERIFY(writeFile(path, "; robot 7\r\n[Owner]\r\nName=Kim\r\n[LINK]\r\nID0=1\r\nNote=left alone\r\n"));
+        QString error;
+        QVERIFY(saveZeroPointFile(path, defaultTexts(), &error));
+        const QByteArray bytes = readFile(path);
+        QVERIFY(bytes.startsWith("; robot 7\r\n[Owner]\r\nName=Kim\r\n[LINK]\r\nID0=124\r\nNote=left alone\r\n"));
+        QVERIFY(!bytes.contains("ID0=1\r\n"));
+        QCOMPARE(loadZeroPointFile(path).values, DefaultZeroPoints);
+    }
+
+    void unwritableFileIsNamedAndLeftAlone()
+    {
+        QTemporaryDir dir;
+        // A folder that is a regular file: nothing can be created in it.
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("blocker")), "x"));
+        const QString path = dir.filePath(QStringLiteral("blocker/robot.INI"));
+        QString error;
+        QVERIFY(!saveZeroPointFile(path, defaultTexts(), &error));
+        QVERIFY2(error.contains(QStringLiteral("robot.INI")), qPrintable(error));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("blocker"))), QByteArray("x"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestZeroPointFile)
+#include "tst_zero_point_file.moc"

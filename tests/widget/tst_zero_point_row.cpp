@@ -1,0 +1,353 @@
+// The zero-point row without a robot: up/down clicks, the default button,
+// files, and the read/write/pose controls while the port is closed.
+#include "app/box_colors.h"
+#include "app/lamp_shape.h"
+#include "app/updown_button.h"
+#include "calibration/zero_point_tables.h"
+#include "support/window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QColor white() { return QColor(Colors::White); }
+QColor red() { return QColor(Colors::Red); }
+QColor aqua() { return QColor(Colors::Aqua); }
+
+// The robot's values as a read would leave them: robot table, boxes (white), up/downs.
+void pretendRead(TForm1 &w, const ZeroPointRow &values)
+{
+    w.zeroPointsRead(values);
+    w.ZpNotWritten = false;
+}
+
+ZeroPointRow defaults()
+{
+    ZeroPointRow row{};
+    std::copy(DefaultZeroPoints.begin(), DefaultZeroPoints.end(), row.begin());
+    return row;
+}
+
+QStringList texts(const TForm1 &w)
+{
+    QStringList out;
+    for (QLineEdit *box : w.ZpEdits)
+        out << box->text();
+    return out;
+}
+
+QList<QColor> colours(const TForm1 &w)
+{
+    QList<QColor> out;
+    for (QLineEdit *box : w.ZpEdits)
+        out << boxColor(box);
+    return out;
+}
+
+QList<int> positions(const TForm1 &w)
+{
+    QList<int> out;
+    for (UpDownButton *u : w.UpDowns)
+        out << u->position();
+    return out;
+}
+
+void writeText(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray linkFile(const ZeroPointRow &row)
+{
+    QByteArray out = "[LINK]\n";
+    for (int i = 0; i < 16; ++i)
+        out += "ID" + QByteArray::number(i) + "=" + QByteArray::number(row[std::size_t(i)]) + "\n";
+    return out;
+}
+
+} // namespace
+
+class TestZeroPointRow : public QObject {
+    Q_OBJECT
+private slots:
+    void clickWithRobotValueUnsetChangesOnlyTheText()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        const QColor before = boxColor(w.ZpEdits[3]);
+        w.UpDown3->clickHalf(UpDownButton::Up);
+        QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("66"));
+        w.UpDown3->clickHalf(UpDownButton::Down);
+        w.UpDown3->clickHalf(UpDownButton::Down);
+        QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("64"));
+        QCOMPARE(boxColor(w.ZpEdits[3]), before);
+        QVERIFY(!w.ZpNotWritten);
+        QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
+    }
+
+    void clickComparesWithTheRobotValue()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        ZeroPointRow robot = defaults();
+        robot[3] = 70;
+        pretendRead(w, robot);
+
+        w.UpDown3->clickHalf(UpDownButton::Up);
+        QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("71"));
+        QCOMPARE(boxColor(w.ZpEdits[3]), red());
+        QVERIFY(w.ZpNotWritten);
+
+        w.UpDown3->clickHalf(UpDownButton::Down);
+        QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("70"));
+        QCOMPARE(boxColor(w.ZpEdits[3]), white());
+        QVERIFY(w.ZpNotWritten); // stays set until a read, write or load
+
+        w.UpDown3->clickHalf(UpDownButton::Down);
+        QCOMPARE(boxColor(w.ZpEdits[3]), aqua());
+        QCOMPARE(int(w.RobotZeroPoints[3]), 70);
+        // The other boxes are untouched.
+        QCOMPARE(boxColor(w.ZpEdits[4]), white());
+    }
+
+    void clickAtTheLimitStillCounts()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        pretendRead(w, defaults());
+        w.UpDown3->setPosition(75);
+        w.UpDown3->clickHalf(UpDownButton::Up);
+        QCOMPARE(w.UpDown3->position(), 75);
+        QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("75"));
+        QCOMPARE(boxColor(w.ZpEdits[3]), red());
+        QVERIFY(w.ZpNotWritten);
+    }
+
+    void typedTextIsNotSeenByTheUpDown()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.ZpEdits[9]->setText(QStringLiteral("99"));
+        w.UpDown9->clickHalf(UpDownButton::Up);
+        QCOMPARE(w.ZpEdits[9]->text(), QStringLiteral("143"));
+    }
+
+    void defaultButtonWithoutRobotValues()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        const QList<QColor> before = colours(w);
+        w.ZpEdits[2]->setText(QStringLiteral("abc"));
+        w.UpDown5->setPosition(130);
+        w.BtSetDefault->click();
+        for (int i = 0; i < 16; ++i) {
+            QCOMPARE(w.ZpEdits[i]->text(), QString::number(DefaultZeroPoints[i]));
+            QCOMPARE(w.UpDowns[i]->position(), int(DefaultZeroPoints[i]));
+        }
+        QCOMPARE(colours(w), before);
+        QVERIFY(!w.ZpNotWritten);
+        QVERIFY(fx.boxes.errors.isEmpty());
+    }
+
+    void defaultButtonComparesWithRobotValues()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        ZeroPointRow robot = defaults();
+        robot[0] = 130; // default 124 is smaller: aqua
+        robot[1] = 190; // default 202 is greater: red
+        robot[2] = 0;   // unset: colour left as it is
+        pretendRead(w, robot);
+        setBoxColor(w.ZpEdits[2], red());
+        w.ZpEdits[5]->setText(QStringLiteral("140"));
+        setBoxColor(w.ZpEdits[5], red());
+
+        w.BtSetDefault->click();
+        QCOMPARE(w.ZpEdits[0]->text(), QStringLiteral("124"));
+        QCOMPARE(boxColor(w.ZpEdits[0]), aqua());
+        QCOMPARE(boxColor(w.ZpEdits[1]), red());
+        QCOMPARE(boxColor(w.ZpEdits[2]), red());
+        QCOMPARE(boxColor(w.ZpEdits[5]), white()); // equal again
+        QCOMPARE(positions(w).first(), 124);
+        QVERIFY(w.ZpNotWritten);
+        QCOMPARE(int(w.RobotZeroPoints[0]), 130); // the robot's values stay
+    }
+
+    void defaultButtonEqualToTheRobotLeavesTheFlag()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        pretendRead(w, defaults());
+        w.BtSetDefault->click();
+        QVERIFY(!w.ZpNotWritten);
+        QCOMPARE(colours(w), QList<QColor>(16, white()));
+    }
+
+    void readAndWriteNeedAnOpenPort()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.ZpEdits[0]->setText(QStringLiteral("abc")); // a write with the port closed looks at no box
+        w.BtZpRead->click();
+        w.BtZpWrite->click();
+        QCOMPARE(fx.boxes.messages, QStringList({"ZLM port is not opened.", "ZLM port is not opened."}));
+        QVERIFY(fx.boxes.errors.isEmpty());
+        QCOMPARE(w.ZpEdits[0]->text(), QStringLiteral("abc"));
+    }
+
+    void poseBoxWithThePortClosedIsUntickedAgain()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        QVERIFY(!w.CBoxRun1->isEnabled());
+        w.CBoxRun2->setChecked(true);
+        w.CBoxRun1->setChecked(true);
+        w.CBoxRun1Click();
+        QVERIFY(!w.CBoxRun1->isChecked());
+        QVERIFY(!w.CBoxRun2->isChecked());
+        QVERIFY(fx.boxes.messages.isEmpty());
+    }
+
+    void loadColoursAgainstThePreviousBoxValues()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        pretendRead(w, defaults());
+        w.ZpNotWritten = true;
+        ZeroPointRow file = defaults();
+        file[4] = 110; // box 4 holds 108: red
+        file[5] = 100; // box 5 holds 125: aqua
+        file[6] = 44;
+        w.ZpEdits[6]->setText(QStringLiteral("300")); // 300 counts as 44: white
+        w.ZpEdits[7]->clear();                         // empty box: white
+        setBoxColor(w.ZpEdits[7], red());
+        writeText(fx.dir.filePath("set.INI"), linkFile(file));
+        fx.boxes.openFiles.enqueue(fx.dir.filePath("set.INI"));
+
+        w.BtLoadFile->click();
+        QCOMPARE(fx.boxes.openFilters, QStringList{QStringLiteral("ZeroFiles[*.INI] (*INI)")});
+        QCOMPARE(boxColor(w.ZpEdits[4]), red());
+        QCOMPARE(boxColor(w.ZpEdits[5]), aqua());
+        QCOMPARE(boxColor(w.ZpEdits[6]), white());
+        QCOMPARE(boxColor(w.ZpEdits[7]), white());
+        QCOMPARE(boxColor(w.ZpEdits[0]), white());
+        QCOMPARE(w.ZpEdits[4]->text(), QStringLiteral("110"));
+        QCOMPARE(w.ZpEdits[6]->text(), QStringLiteral("44"));
+        QCOMPARE(w.UpDown5->position(), 100);
+        QVERIFY(!w.ZpNotWritten);
+        QCOMPARE(w.RobotZeroPoints, defaults()); // the robot's values stay
+        QVERIFY(fx.boxes.messages.isEmpty());
+    }
+
+    void refusedLoadLeavesTheRow_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("boxText"); // what box 10 holds before the load
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("error");
+        ZeroPointRow row = defaults();
+        QTest::newRow("ID9=0") << linkFile(row).replace("ID9=142", "ID9=0") << "90"
+                               << "Zero Point Data invalid." << "";
+        QTest::newRow("key missing") << linkFile(row).replace("ID15=126\n", "") << "90"
+                                     << "Zero Point Data invalid." << "";
+        QTest::newRow("not a number in the file") << linkFile(row).replace("ID9=142", "ID9=abc") << "90" << ""
+                                                  << "'abc' is not a valid integer value";
+        QTest::newRow("not a number in a box") << linkFile(row) << "9O" << ""
+                                               << "'9O' is not a valid integer value";
+    }
+    void refusedLoadLeavesTheRow()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, boxText);
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        ZeroPointRow robot = defaults();
+        robot[0] = 120;
+        pretendRead(w, robot);
+        w.ZpEdits[10]->setText(boxText);
+        w.UpDown0->clickHalf(UpDownButton::Up); // 121, red, flag set
+        const QStringList textsBefore = texts(w);
+        const QList<QColor> coloursBefore = colours(w);
+        const QList<int> positionsBefore = positions(w);
+        writeText(fx.dir.filePath("bad.INI"), content);
+        fx.boxes.openFiles.enqueue(fx.dir.filePath("bad.INI"));
+
+        w.BtLoadFile->click();
+        QCOMPARE(fx.boxes.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(fx.boxes.errors, error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(texts(w), textsBefore);
+        QCOMPARE(colours(w), coloursBefore);
+        QCOMPARE(positions(w), positionsBefore);
+        QVERIFY(w.ZpNotWritten);
+    }
+
+    void cancelledDialogsChangeNothing()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.BtSetDefault->click();
+        w.BtLoadFile->click();
+        w.BtSaveFile->click();
+        QCOMPARE(fx.boxes.openFilters.size(), 1);
+        QCOMPARE(fx.boxes.saveFilters, QStringList{QStringLiteral("Zero File (*.INI) (*INI)")});
+        QVERIFY(fx.boxes.messages.isEmpty());
+        QCOMPARE(QDir(fx.dir.path()).entryList(QStringList{"*.INI"}), QStringList());
+    }
+
+    void saveNeedsEveryBox()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.BtSetDefault->click();
+        w.ZpEdits[15]->clear();
+        fx.boxes.saveFiles.enqueue(fx.dir.filePath("robot"));
+        w.BtSaveFile->click();
+        QCOMPARE(fx.boxes.messages, QStringList{"Zero Point data invalid"});
+        QVERIFY(fx.boxes.saveFilters.isEmpty()); // no dialog shown
+        QVERIFY(!QFile::exists(fx.dir.filePath("robot.INI")));
+    }
+
+    void saveThenLoadRestoresTheRow()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.BtSetDefault->click();
+        w.UpDown2->clickHalf(UpDownButton::Up); // 163
+        fx.boxes.saveFiles.enqueue(fx.dir.filePath("robot.txt"));
+        w.BtSaveFile->click();
+        QVERIFY(QFile::exists(fx.dir.filePath("robot.INI")));
+        QVERIFY(!QFile::exists(fx.dir.filePath("robot.txt")));
+        const QStringList saved = texts(w);
+
+        w.BtSetDefault->click(); // box 2 back to 162
+        fx.boxes.openFiles.enqueue(fx.dir.filePath("robot.INI"));
+        w.BtLoadFile->click();
+        QCOMPARE(texts(w), saved);
+        QCOMPARE(boxColor(w.ZpEdits[2]), red()); // 163 over 162
+        QCOMPARE(w.UpDown2->position(), 163);
+        QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
+    }
+
+    void unwritableSaveNamesTheFile()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.BtSetDefault->click();
+        writeText(fx.dir.filePath("blocker"), "x");
+        fx.boxes.saveFiles.enqueue(fx.dir.filePath("blocker/robot"));
+        const QStringList before = texts(w);
+        w.BtSaveFile->click();
+        QCOMPARE(fx.boxes.errors.size(), 1);
+        QVERIFY2(fx.boxes.errors[0].contains(QStringLiteral("robot.INI")), qPrintable(fx.boxes.errors[0]));
+        QCOMPARE(texts(w), before);
+    }
+};
+
+QTEST_MAIN(TestZeroPointRow)
+#include "tst_zero_point_row.moc"
