@@ -76,7 +76,13 @@ private slots:
         QVERIFY2(descriptors <= descriptorsAfterWarmUp,
                  qPrintable(QStringLiteral("%1 descriptors open, %2 after warm-up").arg(descriptors).arg(descriptorsAfterWarmUp)));
         const qint64 growthKb = residentKb() - memoryAfterWarmUp;
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed memory in quarantine, so resident
+        // memory says nothing about leaks in that build.
+        qInfo("resident memory grew by %lld kB (not checked under AddressSanitizer)", growthKb);
+#else
         QVERIFY2(growthKb < 1024, qPrintable(QStringLiteral("resident memory grew by %1 kB").arg(growthKb)));
+#endif
     }
 };
 
