@@ -107,6 +107,18 @@ void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
     }
 }
 
+// The start of a zero-point read or write: the port must be open, and the
+// controller is taken out of direct mode before anything else.
+bool portReadyForZeroPoints(TForm1 &w)
+{
+    if (!w.ApdComPort1.isOpen()) {
+        w.messages().ShowMessage(&w, CalibrationMessages::PortNotOpen);
+        return false;
+    }
+    w.LeaveDirectMode();
+    return true;
+}
+
 } // namespace
 
 void TForm1::connectCalibrationHandlers()
@@ -181,13 +193,8 @@ void TForm1::LeaveDirectMode()
 void TForm1::BtZpReadClick()
 {
     RobotOperations::Scope op(operations, RobotOperations::ZeroPointRead);
-    if (!op)
+    if (!op || !portReadyForZeroPoints(*this))
         return;
-    if (!ApdComPort1.isOpen()) {
-        messages().ShowMessage(this, CalibrationMessages::PortNotOpen);
-        return;
-    }
-    LeaveDirectMode();
     if (requestZeroPoints(ApdComPort1, *this))
         ZpNotWritten = false;
     else
@@ -197,13 +204,8 @@ void TForm1::BtZpReadClick()
 void TForm1::BtZpWriteClick()
 {
     RobotOperations::Scope op(operations, RobotOperations::ZeroPointWrite);
-    if (!op)
+    if (!op || !portReadyForZeroPoints(*this))
         return;
-    if (!ApdComPort1.isOpen()) {
-        messages().ShowMessage(this, CalibrationMessages::PortNotOpen);
-        return;
-    }
-    LeaveDirectMode();
     const std::optional<ZeroPointRow> values = writeBuffer(boxTexts(*this));
     if (!values) {
         messages().ShowMessage(this, CalibrationMessages::RowInvalid);

@@ -54,6 +54,13 @@ double press(WindowFixture &fx, const QString &device)
     return clock.nsecsElapsed() / 1e6;
 }
 
+void drawOffscreen(QProcess &child)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+}
+
 } // namespace
 
 Series measureHandshakeMs(int runs)
@@ -209,9 +216,7 @@ Series measureStartupMs(const QString &self, int runs)
     Series s;
     for (int i = 0; i < runs; ++i) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
+        drawOffscreen(child);
         QElapsedTimer clock;
         clock.start();
         child.start(self, {QStringLiteral("--child-startup")});
@@ -233,9 +238,7 @@ Series measurePeakRssMb(const QString &self, int runs)
         return s;
     for (int i = 0; i < runs; ++i) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
+        drawOffscreen(child);
         child.start(self, {QStringLiteral("--child-session"), QString::fromStdString(robot.portName())});
         child.waitForFinished(30000);
         const QByteArray out = child.readAllStandardOutput();

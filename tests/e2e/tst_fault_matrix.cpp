@@ -69,6 +69,16 @@ bool needsConnection(Operation op)
     return op == Operation::Read || op == Operation::Write || op == Operation::PoseMove;
 }
 
+// Shows the window and, for the operations that need one, connects it.
+bool prepare(Operation op, WindowFixture &fx, const sim::VirtualRobot &robot)
+{
+    fx.form->show();
+    if (!needsConnection(op))
+        return true;
+    fx.pressConnect(portOf(robot));
+    return fx.form->ApdComPort1.isOpen() && fx.form->CBoxRun1->isEnabled();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -97,12 +107,7 @@ private slots:
         QVERIFY(robot);
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.show();
-        if (needsConnection(op)) {
-            fx.pressConnect(portOf(*robot));
-            QVERIFY(w.ApdComPort1.isOpen());
-            w.CBoxRun1->setEnabled(true);
-        }
+        QVERIFY(prepare(op, fx, *robot));
         fillRow(w);
         const QStringList rowBefore = rowTexts(w);
 
@@ -146,13 +151,9 @@ private slots:
         QVERIFY(robot);
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.show();
-        if (needsConnection(op)) {
-            fx.pressConnect(portOf(*robot));
-            QVERIFY(w.ApdComPort1.isOpen());
-            w.CBoxRun1->setEnabled(true);
+        QVERIFY(prepare(op, fx, *robot));
+        if (needsConnection(op))
             w.BtZpReadClick(); // the row equals the robot's, so closing asks nothing
-        }
         // Slow replies keep the operation running when the close arrives.
         sim::RobotConfig slow = robot->config();
         slow.replyDelayMs = 150;
