@@ -1,5 +1,6 @@
 // Zero-point read, write, pose moves, defaults and files against the virtual
 // robot over a real serial port.
+#include "support/zero_point_row.h"
 #include "app/box_colors.h"
 #include "app/conversions.h"
 #include "app/lamp_shape.h"
@@ -29,35 +30,11 @@ ZeroPointRow defaults()
     return row;
 }
 
-QStringList texts(const TForm1 &w)
-{
-    QStringList out;
-    for (QLineEdit *box : w.ZpEdits)
-        out << box->text();
-    return out;
-}
-
 QStringList numbers(const ZeroPointRow &row)
 {
     QStringList out;
     for (std::uint8_t v : row)
         out << QString::number(v);
-    return out;
-}
-
-QList<QColor> colours(const TForm1 &w)
-{
-    QList<QColor> out;
-    for (QLineEdit *box : w.ZpEdits)
-        out << boxColor(box);
-    return out;
-}
-
-QList<int> positions(const TForm1 &w)
-{
-    QList<int> out;
-    for (UpDownButton *u : w.UpDowns)
-        out << u->position();
     return out;
 }
 

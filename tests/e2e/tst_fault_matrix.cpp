@@ -3,7 +3,9 @@
 #include "app/box_colors.h"
 #include "app/ini_file.h"
 #include "sim/virtual_robot.h"
+#include "support/connection_support.h"
 #include "support/window_fixture.h"
+#include "support/zero_point_row.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,12 +14,6 @@
 namespace {
 
 enum class Operation { Handshake, Read, Write, PoseMove, Scan };
-
-std::unique_ptr<sim::VirtualRobot> startedRobot(const sim::RobotConfig &config = {})
-{
-    auto robot = std::make_unique<sim::VirtualRobot>(config);
-    return robot->start() ? std::move(robot) : nullptr;
-}
 
 QString portOf(const sim::VirtualRobot &robot)
 {
@@ -29,14 +25,6 @@ void fillRow(TForm1 &w)
 {
     for (int i = 0; i < 16; ++i)
         w.ZpEdits[i]->setText(QString::number(100 + i));
-}
-
-QStringList rowTexts(const TForm1 &w)
-{
-    QStringList texts;
-    for (QLineEdit *box : w.ZpEdits)
-        texts << box->text();
-    return texts;
 }
 
 // Runs one operation the way the user starts it.
@@ -103,13 +91,13 @@ private slots:
         QFETCH(int, hangUpOn);
         QFETCH(int, packetType);
 
-        auto robot = startedRobot();
+        auto robot = startRobot();
         QVERIFY(robot);
         WindowFixture fx;
         TForm1 &w = fx.create();
         QVERIFY(prepare(op, fx, *robot));
         fillRow(w);
-        const QStringList rowBefore = rowTexts(w);
+        const QStringList rowBefore = texts(w);
 
         sim::RobotConfig faulty = robot->config();
         faulty.hangUpOn = sim::FrameKind(hangUpOn);
@@ -126,10 +114,10 @@ private slots:
         QVERIFY(w.BtHandy->isEnabled());
         QVERIFY(w.BtPortScan->isEnabled());
         QVERIFY(!w.ImageConn->isHidden());
-        QCOMPARE(rowTexts(w), rowBefore);
+        QCOMPARE(texts(w), rowBefore);
 
         // A new robot on a new line connects as usual.
-        auto next = startedRobot();
+        auto next = startRobot();
         QVERIFY(next);
         fx.pressConnect(portOf(*next));
         QVERIFY(w.ApdComPort1.isOpen());
@@ -147,7 +135,7 @@ private slots:
     void closeRequestInTheMiddle()
     {
         QFETCH(Operation, op);
-        auto robot = startedRobot();
+        auto robot = startRobot();
         QVERIFY(robot);
         WindowFixture fx;
         TForm1 &w = fx.create();

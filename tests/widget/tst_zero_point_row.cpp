@@ -1,5 +1,6 @@
 // The zero-point row without a robot: up/down clicks, the default button,
 // files, and the read/write/pose controls while the port is closed.
+#include "support/zero_point_row.h"
 #include "app/box_colors.h"
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
@@ -28,30 +29,6 @@ ZeroPointRow defaults()
     ZeroPointRow row{};
     std::copy(DefaultZeroPoints.begin(), DefaultZeroPoints.end(), row.begin());
     return row;
-}
-
-QStringList texts(const TForm1 &w)
-{
-    QStringList out;
-    for (QLineEdit *box : w.ZpEdits)
-        out << box->text();
-    return out;
-}
-
-QList<QColor> colours(const TForm1 &w)
-{
-    QList<QColor> out;
-    for (QLineEdit *box : w.ZpEdits)
-        out << boxColor(box);
-    return out;
-}
-
-QList<int> positions(const TForm1 &w)
-{
-    QList<int> out;
-    for (UpDownButton *u : w.UpDowns)
-        out << u->position();
-    return out;
 }
 
 void writeText(const QString &path, const QByteArray &bytes)
