@@ -38,6 +38,13 @@ const KeyedText LanguageFileDefaults[] = {
     {5, u"Scan Port"},
 };
 
+// The texts added after T27, each with its built-in Korean text. A language
+// file that lacks one of these keys gets the built-in text too, so no message
+// or name is ever shown empty.
+const KeyedText AddedTexts[] = {
+    {0, nullptr}, // placeholder; entries go above it, in key order
+};
+
 const char16_t *const BuiltInTitle = u"Zelvaro 영점 도구";
 
 QString versionSuffix()
@@ -84,6 +91,10 @@ SettledTexts settleUiTexts(const QString &languageFilePath)
     settled.texts.set(1, QString::fromUtf16(BuiltInTitle) + versionSuffix());
     for (const KeyedText &t : BuiltInTexts)
         settled.texts.set(t.key, QString::fromUtf16(t.text));
+    for (const KeyedText &t : AddedTexts) {
+        if (t.text)
+            settled.texts.set(t.key, QString::fromUtf16(t.text));
+    }
     return settled;
 }
 
@@ -99,6 +110,10 @@ SettledTexts languageFileTexts(const IniFile &file)
     QString defaults[UiTexts::Count + 1];
     for (const KeyedText &t : LanguageFileDefaults)
         defaults[t.key] = QString::fromUtf16(t.text);
+    for (const KeyedText &t : AddedTexts) {
+        if (t.text)
+            defaults[t.key] = QString::fromUtf16(t.text);
+    }
     for (int key = 1; key <= UiTexts::Count; ++key) {
         settled.texts.set(key, file.readString(QStringLiteral("TEXT"), QStringLiteral("T%1").arg(key), defaults[key]));
     }

@@ -16,10 +16,48 @@ struct UiFont {
     int size = 0;
 };
 
-// The 27 translatable interface texts, keyed T1 to T27 (key 1 to 27).
+// The keys of the translatable interface texts: T1 .. T27 as the window has
+// always had them, then the texts added since (T28 on), each with a built-in
+// Korean text in interface_texts.cpp.
+namespace Text {
+enum Key : int {
+    Title = 1,             // window title; " v" and the version are appended
+    PortCaption = 2,       // Label2
+    BaudCaption = 3,       // Label3
+    ManualCaption = 4,     // BtHandy
+    ScanCaption = 5,       // BtPortScan
+    ConnectHint = 6,       // the log's first line while not connected
+    QuitUnwritten = 7,     // the close question
+    QuitTitle = 8,         // its title
+    Connected = 9,         // the handshake succeeded
+    SearchingSuffix = 10,  // follows the port name while the handshake runs
+    FirmwarePrefix = 11,   // "[firmware" before major.minor and "]"
+    ReadCaption = 12,      // BtZpRead
+    WriteCaption = 13,     // BtZpWrite
+    DefaultCaption = 14,   // BtSetDefault
+    LoadCaption = 15,      // BtLoadFile
+    SaveCaption = 16,      // BtSaveFile
+    ZeroPoseCaption = 17,  // CBoxRun1
+    RowCaption = 18,       // ZpGB
+    ModeRefused = 19,      // the controller is not in the accepted mode
+    ModeHowTo = 20,        // how to switch it
+    PlatformFailed = 21,   // the mode query got no answer
+    VersionFailed = 22,    // the version query got no answer
+    ServoSilentSuffix = 23, // follows "vMD [ " and the servo ID
+    NoPort = 24,           // the scan found no port it could open
+    BasicPoseCaption = 25, // CBoxRun2
+    Grab1Caption = 26,     // Sbtn_grab1
+    Grab2Caption = 27,     // Sbtn_grab2
+    LastPartKey = 27,
+    // Texts added since; keep them in order and without gaps.
+    Last = LastPartKey,
+};
+} // namespace Text
+
+// The translatable interface texts, keyed T1 .. T<Text::Last>.
 class UiTexts {
 public:
-    static constexpr int Count = 27;
+    static constexpr int Count = Text::Last;
 
     // An unknown key reads as an empty text.
     const QString &operator[](int key) const;

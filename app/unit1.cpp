@@ -54,7 +54,7 @@ void TForm1::FormCreate()
                                       : -1);
 
     // 2. The texts are still empty here, so the log starts with a blank line.
-    appendLog(uiTexts[6]);
+    appendLog(uiTexts[Text::ConnectHint]);
 
     // 3. The sixteen zero-point boxes, in the columns of their up/downs.
     for (int i = 0; i < 16; ++i) {
@@ -79,12 +79,12 @@ void TForm1::FormCreate()
     const SettledTexts settled = settleUiTexts(options_.languageFilePath);
     uiTexts = settled.texts;
     uiFont = settled.font;
-    setWindowTitle(uiTexts[1]);
+    setWindowTitle(uiTexts[Text::Title]);
     if (settled.fromLanguageFile)
         ApplyUiTexts();
 
     // 6. The connection instruction.
-    appendLog(uiTexts[6]);
+    appendLog(uiTexts[Text::ConnectHint]);
 }
 
 void TForm1::clearLog()

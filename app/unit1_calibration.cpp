@@ -71,7 +71,7 @@ public:
     TransmitLamp &lamp() override { return w_; }
     QString boxText(int servo) const override { return w_.ZpEdits[std::size_t(servo)]->text(); }
     void showMessage(const QString &text) override { w_.messages().ShowMessage(&w_, text); }
-    QString silentServoText() const override { return w_.uiTexts[23]; }
+    QString silentServoText() const override { return w_.uiTexts[Text::ServoSilentSuffix]; }
 
 private:
     TForm1 &w_;

@@ -115,7 +115,7 @@ public:
     void connectSelectedPort() override { runManualConnect(w_); }
     bool controllerFound() const override { return w_.ControllerFound; }
     void setControllerFound(bool found) override { w_.ControllerFound = found; }
-    void showNoPortMessage() override { w_.messages().ShowMessage(&w_, w_.uiTexts[24]); }
+    void showNoPortMessage() override { w_.messages().ShowMessage(&w_, w_.uiTexts[Text::NoPort]); }
     bool stopRequested() const override { return w_.scanStopRequested; }
 
 private:
@@ -124,7 +124,8 @@ private:
 
 HandshakeTexts handshakeTexts(const UiTexts &t)
 {
-    return {t[9], t[10], t[11], t[19], t[20], t[21], t[22]};
+    return {t[Text::Connected],     t[Text::SearchingSuffix], t[Text::FirmwarePrefix], t[Text::ModeRefused],
+            t[Text::ModeHowTo],     t[Text::PlatformFailed],  t[Text::VersionFailed]};
 }
 
 } // namespace
@@ -171,7 +172,7 @@ void TForm1::ApdComPort1PortClose()
     ImagePF->hide();
     ImageConn->show();
     clearLog();
-    appendLog(uiTexts[6]);
+    appendLog(uiTexts[Text::ConnectHint]);
 }
 
 void TForm1::BtHandyMouseUp()

@@ -17,7 +17,7 @@ bool TForm1::FormCloseQuery()
     case CloseQuestion::NotANumber:
         throw ConversionError(question.badText);
     case CloseQuestion::Ask:
-        return messages().askYesNo(this, uiTexts[7], uiTexts[8]);
+        return messages().askYesNo(this, uiTexts[Text::QuitUnwritten], uiTexts[Text::QuitTitle]);
     case CloseQuestion::Close:
         break;
     }

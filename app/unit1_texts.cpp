@@ -44,12 +44,15 @@ void fitLabel(QWidget *control)
 
 void TForm1::ApplyUiTexts()
 {
-    setWindowTitle(uiTexts[1]);
+    setWindowTitle(uiTexts[Text::Title]);
     const std::pair<QWidget *, int> captions[] = {
-        {Label2, 2},       {Label3, 3},        {BtHandy, 4},      {BtPortScan, 5},
-        {BtZpRead, 12},    {BtZpWrite, 13},    {BtSetDefault, 14}, {BtLoadFile, 15},
-        {BtSaveFile, 16},  {CBoxRun1, 17},     {CBoxRun2, 25},    {ZpGB, 18},
-        {Sbtn_grab1, 26},  {Sbtn_grab2, 27}};
+        {Label2, Text::PortCaption},        {Label3, Text::BaudCaption},
+        {BtHandy, Text::ManualCaption},     {BtPortScan, Text::ScanCaption},
+        {BtZpRead, Text::ReadCaption},      {BtZpWrite, Text::WriteCaption},
+        {BtSetDefault, Text::DefaultCaption}, {BtLoadFile, Text::LoadCaption},
+        {BtSaveFile, Text::SaveCaption},    {CBoxRun1, Text::ZeroPoseCaption},
+        {CBoxRun2, Text::BasicPoseCaption}, {ZpGB, Text::RowCaption},
+        {Sbtn_grab1, Text::Grab1Caption},   {Sbtn_grab2, Text::Grab2Caption}};
     for (const auto &[control, key] : captions) {
         setCaption(control, uiTexts[key]);
         applyUiFont(control, uiFont);
