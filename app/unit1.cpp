@@ -2,7 +2,7 @@
 
 #include "app/box_colors.h"
 #include "app/lamp_shape.h"
-#include "app/port_settings.h"
+#include "core/port_settings.h"
 #include "app/updown_button.h"
 #include "calibration/zero_point_tables.h"
 

@@ -2,9 +2,9 @@
 #include "ui_unit1.h"
 
 #include "app/message_boxes.h"
-#include "app/interface_texts.h"
+#include "core/interface_texts.h"
 #include "link/comport.h"
-#include "link/robot_operations.h"
+#include "connection/robot_operations.h"
 #include "protocol/controller_exchange.h"
 #include "protocol/servo_exchange.h"
 

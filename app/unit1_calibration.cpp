@@ -1,7 +1,7 @@
 #include "app/unit1.h"
 
 #include "app/box_colors.h"
-#include "app/conversions.h"
+#include "core/conversions.h"
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
 #include "calibration/calibration_messages.h"

@@ -1,10 +1,10 @@
 #include "app/unit1.h"
 
-#include "app/conversions.h"
+#include "core/conversions.h"
 #include "app/lamp_shape.h"
-#include "link/handshake.h"
-#include "link/manual_connect.h"
-#include "link/port_scan.h"
+#include "connection/handshake.h"
+#include "connection/manual_connect.h"
+#include "connection/port_scan.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

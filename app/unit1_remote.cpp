@@ -1,6 +1,6 @@
 #include "app/unit1.h"
 
-#include "app/conversions.h"
+#include "core/conversions.h"
 #include "remote/key_table.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "app/unit1.h"
 
-#include "app/conversions.h"
-#include "app/port_settings.h"
+#include "core/conversions.h"
+#include "core/port_settings.h"
 #include "calibration/close_question.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "calibration/close_question.h"
 
-#include "app/conversions.h"
+#include "core/conversions.h"
 
 CloseQuestion closeQuestion(const BoxTexts &texts, const ZeroPointRow &robot, bool notWritten)
 {

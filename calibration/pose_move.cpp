@@ -1,6 +1,6 @@
 #include "calibration/pose_move.h"
 
-#include "app/conversions.h"
+#include "core/conversions.h"
 #include "calibration/calibration_messages.h"
 #include "calibration/controller_requests.h"
 #include "link/comport.h"

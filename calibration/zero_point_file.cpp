@@ -1,7 +1,7 @@
 #include "calibration/zero_point_file.h"
 
-#include "app/conversions.h"
-#include "app/ini_file.h"
+#include "core/conversions.h"
+#include "core/ini_file.h"
 
 #include <QDir>
 #include <QFileInfo>

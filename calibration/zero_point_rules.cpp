@@ -1,6 +1,6 @@
 #include "calibration/zero_point_rules.h"
 
-#include "app/conversions.h"
+#include "core/conversions.h"
 #include "calibration/zero_point_tables.h"
 
 BoxShade compareShade(int value, int reference)

@@ -1,13 +1,11 @@
 #pragma once
+#include "core/zero_point_row.h"
 #include "protocol/controller_packet.h"
 
 #include <array>
 #include <cstdint>
 
 class ComPort;
-
-// Sixteen bytes, one per servo ID.
-using ZeroPointRow = std::array<std::uint8_t, 16>;
 
 // The data buffer of a controller request. Its first `length` bytes are sent
 // and the reply payload is written back into it, so it is always large enough

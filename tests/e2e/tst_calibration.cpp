@@ -2,7 +2,7 @@
 // robot over a real serial port.
 #include "support/zero_point_row.h"
 #include "app/box_colors.h"
-#include "app/conversions.h"
+#include "core/conversions.h"
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
 #include "calibration/pose_plan.h"

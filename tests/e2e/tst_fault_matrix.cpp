@@ -1,7 +1,7 @@
 // Each kind of robot operation, interrupted in its middle: by the robot
 // hanging up, and by the user closing the window.
 #include "app/box_colors.h"
-#include "app/ini_file.h"
+#include "core/ini_file.h"
 #include "sim/virtual_robot.h"
 #include "support/connection_support.h"
 #include "support/window_fixture.h"

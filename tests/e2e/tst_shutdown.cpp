@@ -1,6 +1,6 @@
 // Closing the window: the question about unwritten zero points, the leave
 // frame and port close, and the settings file written at every close.
-#include "app/ini_file.h"
+#include "core/ini_file.h"
 #include "app/updown_button.h"
 #include "support/calibration_bench.h"
 

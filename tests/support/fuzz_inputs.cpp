@@ -1,7 +1,7 @@
 #include "support/fuzz_inputs.h"
 
-#include "app/ini_file.h"
-#include "app/interface_texts.h"
+#include "core/ini_file.h"
+#include "core/interface_texts.h"
 #include "link/receive_buffer.h"
 #include "protocol/controller_packet.h"
 

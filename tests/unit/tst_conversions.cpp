@@ -1,5 +1,5 @@
 // Reading a box or a file value as a whole number, and the error users see.
-#include "app/conversions.h"
+#include "core/conversions.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // INI files read and written by the Windows profile-string rules, in UTF-8 or
 // code page 949, changing only the keys written.
-#include "app/ini_file.h"
-#include "app/text_decoding.h"
+#include "core/ini_file.h"
+#include "core/text_decoding.h"
 #include "support/bytes.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // The settings file that keeps the last used port and speed between runs.
-#include "app/port_settings.h"
+#include "core/port_settings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

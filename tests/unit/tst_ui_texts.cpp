@@ -1,6 +1,6 @@
 // Choosing the interface texts and font at start-up, with and without a
 // language file.
-#include "app/interface_texts.h"
+#include "core/interface_texts.h"
 #include "support/bytes.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/text_decoding.h"
+#include "core/text_decoding.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/text_decoding.h"
+#include "core/text_decoding.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "app/interface_texts.h"
+#include "core/interface_texts.h"
 
-#include "app/conversions.h"
-#include "app/ini_file.h"
+#include "core/conversions.h"
+#include "core/ini_file.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

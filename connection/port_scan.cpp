@@ -1,7 +1,7 @@
-#include "link/port_scan.h"
+#include "connection/port_scan.h"
 
 #include "link/comport.h"
-#include "link/manual_connect.h"
+#include "connection/manual_connect.h"
 
 namespace {
 

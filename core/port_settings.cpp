@@ -1,7 +1,7 @@
-#include "app/port_settings.h"
+#include "core/port_settings.h"
 
-#include "app/conversions.h"
-#include "app/ini_file.h"
+#include "core/conversions.h"
+#include "core/ini_file.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

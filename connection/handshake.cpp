@@ -1,4 +1,4 @@
-#include "link/handshake.h"
+#include "connection/handshake.h"
 
 #include "link/comport.h"
 #include "link/wait.h"

@@ -1,4 +1,4 @@
-#include "link/manual_connect.h"
+#include "connection/manual_connect.h"
 
 #include "link/comport.h"
 #include "link/port_names.h"

@@ -1,4 +1,4 @@
-#include "link/robot_operations.h"
+#include "connection/robot_operations.h"
 
 #include "link/comport.h"
 

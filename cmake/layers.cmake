@@ -1,0 +1,52 @@
+# zp_layer(NAME DEPENDENCIES...): a static library zp_NAME from the sources in
+# NAME/, linking DEPENDENCIES publicly. Files ending in _win.cpp build on
+# Windows only, _posix.cpp everywhere else; main.cpp is a program's entry.
+set(ZP_LAYERS "")
+
+function(zp_layer name)
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.ui)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_win\\.cpp$")
+  endif()
+  add_library(zp_${name} STATIC ${sources})
+  target_include_directories(zp_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(zp_${name} PUBLIC ${ARGN})
+  # The layers this one may include: itself and everything it links, directly or not.
+  set(allowed ${name})
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^zp_(.*)$")
+      list(APPEND allowed ${CMAKE_MATCH_1} ${ZP_LAYER_${CMAKE_MATCH_1}_ALLOWED})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  set(ZP_LAYER_${name}_ALLOWED ${allowed} PARENT_SCOPE)
+  set(ZP_LAYERS ${ZP_LAYERS} ${name} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a file of one layer includes a header of a
+# layer it does not link: a lower layer never reaches up.
+function(zp_check_layer_includes)
+  set(extra_layers ${ARGN})
+  foreach(name IN LISTS ZP_LAYERS extra_layers)
+    file(GLOB files ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
+    foreach(file IN LISTS files)
+      file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
+      foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[^\"]*\"([a-z_]+)/.*$" "\\1" layer "${line}")
+        if(NOT layer IN_LIST ZP_LAYERS)
+          continue()
+        endif()
+        if(NOT layer IN_LIST ZP_LAYER_${name}_ALLOWED)
+          file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+          message(FATAL_ERROR "${rel} includes a header of ${layer}/, which ${name}/ may not use: ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
