@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <optional>
 
 namespace {
@@ -63,6 +64,68 @@ void moveTickedPose(TForm1 &w, int n, int T)
         w.MoveToBasicPose(n, T, MoveMode);
 }
 
+// A reply was taken after three wrong checksums.
+void logNoisyLine(TForm1 &w)
+{
+    w.appendLog(w.uiTexts[Text::NoisyLine].arg(w.ApdComPort1.deviceName()));
+}
+
+// Takes the values of a read without showing them, so the row keeps what the
+// user meant to write.
+class ReadBackSink : public ControllerReplySink {
+public:
+    std::optional<ZeroPointRow> values;
+    void zeroPointsRead(const ZeroPointRow &row) override { values = row; }
+    void zeroPointsEchoed(const ZeroPointRow &) override {}
+    void platformModeReceived(std::uint8_t) override {}
+};
+
+QString rowText(const ZeroPointRow &row)
+{
+    QStringList parts;
+    for (std::uint8_t v : row)
+        parts << QString::number(v);
+    return parts.join(QLatin1Char(' '));
+}
+
+// After a write whose echo was wrong or missing the robot may hold the new
+// values, the old ones or a mix: read them back and colour the row, which
+// keeps the values the user wrote, against what the robot really holds.
+void readBackAfterFailedWrite(TForm1 &w, const ZeroPointRow &written, quint64 session)
+{
+    if (!w.ApdComPort1.isOpenIn(session))
+        return; // the port-closed handler has reset the window
+    ReadBackSink sink;
+    const ControllerResult read = requestZeroPoints(w.ApdComPort1, sink);
+    if (!w.ApdComPort1.isOpenIn(session))
+        return;
+    if (read.checksumWrong)
+        logNoisyLine(w);
+    if (!read || !sink.values) {
+        w.appendLog(w.uiTexts[Text::WriteReadBackFailed]);
+        return;
+    }
+    w.RobotZeroPoints = *sink.values;
+    std::array<int, 16> values{};
+    std::copy(written.begin(), written.end(), values.begin());
+    const RowComparison comparison = compareWithRobot(values, w.RobotZeroPoints);
+    for (std::size_t i = 0; i < 16; ++i)
+        applyShade(w.ZpEdits[i], comparison.shades[i]);
+    w.ZpNotWritten = comparison.setsNotWritten;
+    w.appendLog(w.uiTexts[Text::WriteReadBack].arg(rowText(w.RobotZeroPoints)));
+}
+
+// One frame for a trim in pose mode; a position the robot cannot take is not
+// sent (never cut to 8 bits) and the log says so.
+void moveTrimmedServo(TForm1 &w, int servo, int position)
+{
+    if (position < 0 || position > 255) {
+        w.appendLog(w.uiTexts[Text::ClickNotSent].arg(servo).arg(position));
+        return;
+    }
+    MoveServo(w.ApdComPort1, w, static_cast<std::uint8_t>(servo), static_cast<std::uint8_t>(position), MoveMode);
+}
+
 class WindowPoseHost : public PoseMoveHost {
 public:
     explicit WindowPoseHost(TForm1 &w) : w_(w) {}
@@ -72,6 +135,7 @@ public:
     QString boxText(int servo) const override { return w_.ZpEdits[std::size_t(servo)]->text(); }
     void showMessage(const QString &text) override { w_.messages().ShowMessage(&w_, text); }
     QString silentServoText() const override { return w_.uiTexts[Text::ServoSilentSuffix]; }
+    void warnNoisyLine() override { logNoisyLine(w_); }
 
 private:
     TForm1 &w_;
@@ -108,12 +172,19 @@ void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
 }
 
 // The start of a zero-point read or write: the port must be open, and the
-// controller is taken out of direct mode before anything else.
+// controller is taken out of direct mode before anything else. A ticked pose
+// mode ends with it, both boxes unticked as when the port closes: the
+// controller no longer passes servo frames, so later trims must not send any.
 bool portReadyForZeroPoints(TForm1 &w)
 {
     if (!w.ApdComPort1.isOpen()) {
         w.messages().ShowMessage(&w, CalibrationMessages::PortNotOpen);
         return false;
+    }
+    if (poseTicked(w)) {
+        w.CBoxRun1->setChecked(false);
+        w.CBoxRun2->setChecked(false);
+        w.appendLog(w.uiTexts[Text::PoseModeLeft]);
     }
     w.LeaveDirectMode();
     return true;
@@ -123,8 +194,14 @@ bool portReadyForZeroPoints(TForm1 &w)
 
 void TForm1::connectCalibrationHandlers()
 {
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 16; ++i) {
         connect(UpDowns[i], &UpDownButton::clicked, this, [this, i] { guarded([this, i] { UpDownClick(i); }); });
+        // A click that would lead further outside the range changes nothing.
+        connect(UpDowns[i], &UpDownButton::refused, this, [this, i] {
+            const UpDownButton *u = UpDowns[std::size_t(i)];
+            appendLog(uiTexts[Text::UpDownRefused].arg(i).arg(u->position()).arg(u->min()).arg(u->max()));
+        });
+    }
     connect(BtZpRead, &QPushButton::clicked, this, [this] { guarded([this] { BtZpReadClick(); }); });
     connect(BtZpWrite, &QPushButton::clicked, this, [this] { guarded([this] { BtZpWriteClick(); }); });
     connect(BtSetDefault, &QPushButton::clicked, this, [this] { guarded([this] { BtSetDefaultClick(); }); });
@@ -178,11 +255,10 @@ void TForm1::UpDownClick(int servo)
     RobotOperations::Scope op(operations, RobotOperations::PoseMove);
     if (!op || !ApdComPort1.isOpen())
         return;
-    const auto id = static_cast<std::uint8_t>(servo);
     if (zeroPose)
-        MoveServo(ApdComPort1, *this, id, lowByte(position), MoveMode);
+        moveTrimmedServo(*this, servo, poseTarget(Pose::Zero, servo, position));
     if (basicPose)
-        MoveServo(ApdComPort1, *this, id, lowByte(poseTarget(Pose::Basic, servo, position)), MoveMode);
+        moveTrimmedServo(*this, servo, poseTarget(Pose::Basic, servo, position));
 }
 
 void TForm1::LeaveDirectMode()
@@ -195,7 +271,10 @@ void TForm1::BtZpReadClick()
     RobotOperations::Scope op(operations, RobotOperations::ZeroPointRead);
     if (!op || !portReadyForZeroPoints(*this))
         return;
-    if (requestZeroPoints(ApdComPort1, *this))
+    const ControllerResult read = requestZeroPoints(ApdComPort1, *this);
+    if (read.checksumWrong)
+        logNoisyLine(*this);
+    if (read)
         ZpNotWritten = false;
     else
         messages().ShowMessage(this, CalibrationMessages::ReadFailed);
@@ -206,20 +285,30 @@ void TForm1::BtZpWriteClick()
     RobotOperations::Scope op(operations, RobotOperations::ZeroPointWrite);
     if (!op || !portReadyForZeroPoints(*this))
         return;
-    const std::optional<ZeroPointRow> values = writeBuffer(boxTexts(*this));
-    if (!values) {
+    const WriteBuffer buffer = writeBuffer(boxTexts(*this));
+    if (buffer.status == WriteBuffer::EmptyBox) {
         messages().ShowMessage(this, CalibrationMessages::RowInvalid);
         return;
     }
-    if (storeZeroPoints(ApdComPort1, *this, *values)) {
+    if (buffer.status == WriteBuffer::OutOfRange) {
+        messages().ShowMessage(this, CalibrationMessages::WriteOutOfRange.arg(servoValueList(buffer.outside)));
+        return;
+    }
+    const ZeroPointRow &values = buffer.values;
+    const quint64 session = ApdComPort1.session();
+    const ControllerResult stored = storeZeroPoints(ApdComPort1, *this, values);
+    if (stored.checksumWrong)
+        logNoisyLine(*this);
+    if (stored) {
         messages().ShowMessage(this, CalibrationMessages::WriteSucceeded);
-        for (std::size_t i = 0; i < values->size(); ++i) {
-            RobotZeroPoints[i] = (*values)[i];
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            RobotZeroPoints[i] = values[i];
             setBoxColor(ZpEdits[i], QColor(Colors::White));
-            UpDowns[i]->setPosition((*values)[i]);
+            UpDowns[i]->setPosition(values[i]);
         }
         ZpNotWritten = false;
     } else {
+        readBackAfterFailedWrite(*this, values, session);
         messages().ShowMessage(this, CalibrationMessages::WriteFailed);
     }
     QCoreApplication::processEvents();
@@ -236,7 +325,7 @@ void TForm1::BtSetDefaultClick()
         if (!*op)
             return;
     }
-    const DefaultsOutcome defaults = defaultsOutcome(RobotZeroPoints);
+    const RowComparison defaults = defaultsOutcome(RobotZeroPoints);
     for (std::size_t i = 0; i < 16; ++i) {
         applyShade(ZpEdits[i], defaults.shades[i]);
         ZpEdits[i]->setText(QString::number(DefaultZeroPoints[i]));

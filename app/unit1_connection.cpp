@@ -125,7 +125,7 @@ private:
 HandshakeTexts handshakeTexts(const UiTexts &t)
 {
     return {t[Text::Connected],     t[Text::SearchingSuffix], t[Text::FirmwarePrefix], t[Text::ModeRefused],
-            t[Text::ModeHowTo],     t[Text::PlatformFailed],  t[Text::VersionFailed]};
+            t[Text::ModeHowTo],     t[Text::PlatformFailed],  t[Text::VersionFailed], t[Text::NoisyLine]};
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/updown_button.h"
 
+#include "calibration/updown_step.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,19 +12,6 @@
 namespace {
 constexpr int RepeatDelayMs = 400;
 constexpr int RepeatIntervalMs = 80;
-
-// Position ± 1 brought into [lo, hi]; computed in 64 bits so that a position
-// at the ends of int cannot overflow. With lo > hi (a range being rebuilt) the
-// upper limit wins, which never throws or asserts.
-int stepped(int position, int step, int lo, int hi)
-{
-    long long value = static_cast<long long>(position) + step;
-    if (value < lo)
-        value = lo;
-    if (value > hi)
-        value = hi;
-    return static_cast<int>(value);
-}
 } // namespace
 
 UpDownButton::UpDownButton(QWidget *parent)
@@ -42,10 +31,15 @@ QSize UpDownButton::sizeHint() const
 
 void UpDownButton::clickHalf(Half half)
 {
-    position_ = stepped(position_, half == Up ? 1 : -1, min_, max_);
+    const UpDownStep step = upDownStep(position_, half == Up ? 1 : -1, min_, max_);
     inClick_ = true;
     QPointer<UpDownButton> self(this);
-    emit clicked(half);
+    if (step.kind == UpDownStep::Refused) {
+        emit refused(half);
+    } else {
+        position_ = step.position;
+        emit clicked(half);
+    }
     if (self)
         inClick_ = false;
 }

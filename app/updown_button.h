@@ -8,12 +8,12 @@
 // clicked() reports the half. It shows no number of its own.
 //
 // Min and Max govern clicks only: the setters store what they are given, so a
-// value read from the robot may stand outside the range. A click computes
-// Position ± 1 and brings the result into [Min, Max]; so at a limit the
-// position stays put, and from outside the range the first click lands on
-// the nearer limit (Up from above Max → Max, Up from below Min → Min, and the
-// same for Down). clicked() is emitted after every click, also when the
-// position did not change.
+// value read from the robot may stand outside the range. A click moves the
+// position by exactly one (upDownStep): at a limit it stays put, and from
+// outside the range it steps one toward the range. clicked() is emitted after
+// every such click, also when the position stayed at its limit. A click that
+// would take a position outside the range further away changes nothing and
+// emits refused() instead.
 //
 // Holding the mouse button repeats the click (400 ms, then every 80 ms) while
 // the pointer stays on the pressed half. The control takes no keyboard focus.
@@ -43,6 +43,7 @@ public:
 
 signals:
     void clicked(UpDownButton::Half half);
+    void refused(UpDownButton::Half half);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -12,4 +12,7 @@ inline const QString WriteFailed = QStringLiteral("Zero Point writing failed.");
 inline const QString FileInvalid = QStringLiteral("Zero Point Data invalid.");
 // Shown before the servo ID and the silent-servo text (T23).
 inline const QString SilentServoPrefix = QStringLiteral("vMD [ ");
+// Values the robot cannot take (outside 0-255); %1 lists "servo N = value".
+inline const QString WriteOutOfRange = QStringLiteral("Zero Point data out of range (0-255), nothing written: %1");
+inline const QString PoseOutOfRange = QStringLiteral("Pose not started, position out of range (0-255): %1");
 } // namespace CalibrationMessages

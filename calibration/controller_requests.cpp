@@ -5,8 +5,22 @@
 #include "protocol/servo_exchange.h"
 
 namespace {
+
 constexpr quint32 ModeSwitchMs = 50;
+
+// Asked again only after a reply with a wrong checksum, 20 ms later, and only
+// while the port stays open in the session the request started in.
+ControllerResult askZeroPoints(ComPort &port, ControllerReplySink &sink, std::uint8_t type, std::uint8_t length,
+                               PacketData &data)
+{
+    const quint64 session = port.session();
+    return askController(port, sink, type, length, data, false, [&port, session] {
+        WaitMs(ControllerRetryGapMs);
+        return port.isOpenIn(session);
+    });
 }
+
+} // namespace
 
 void leaveDirectMode(ComPort &port)
 {
@@ -17,21 +31,21 @@ void leaveDirectMode(ComPort &port)
 bool enterDirectMode(ComPort &port, ControllerReplySink &sink)
 {
     PacketData data{0x01};
-    const bool sent = SendControllerCommand(port, sink, ControllerPacket::EnterDirectMode, 0x01, 1, data);
+    const bool sent = bool(SendControllerCommand(port, sink, ControllerPacket::EnterDirectMode, 0x01, 1, data));
     WaitMs(ModeSwitchMs);
     return sent;
 }
 
-bool requestZeroPoints(ComPort &port, ControllerReplySink &sink)
+ControllerResult requestZeroPoints(ComPort &port, ControllerReplySink &sink)
 {
     PacketData data{0x01};
-    return SendControllerCommand(port, sink, ControllerPacket::ReadZeroPoints, 0x01, 1, data);
+    return askZeroPoints(port, sink, ControllerPacket::ReadZeroPoints, 1, data);
 }
 
-bool storeZeroPoints(ComPort &port, ControllerReplySink &sink, const ZeroPointRow &values)
+ControllerResult storeZeroPoints(ComPort &port, ControllerReplySink &sink, const ZeroPointRow &values)
 {
     PacketData data{};
     std::copy(values.begin(), values.end(), data.begin());
-    return SendControllerCommand(port, sink, ControllerPacket::WriteZeroPoints, 0x01,
-                                 static_cast<std::uint8_t>(values.size()), data);
+    return askZeroPoints(port, sink, ControllerPacket::WriteZeroPoints, static_cast<std::uint8_t>(values.size()),
+                         data);
 }

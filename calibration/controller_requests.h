@@ -12,8 +12,11 @@ void leaveDirectMode(ComPort &port);
 // EnterDirectMode (no answer), then 50 ms. False when the port is closed.
 bool enterDirectMode(ComPort &port, ControllerReplySink &sink);
 
-// ReadZeroPoints; on success the sink has the sixteen values.
-bool requestZeroPoints(ComPort &port, ControllerReplySink &sink);
+// ReadZeroPoints; on success the sink has the sixteen values. One attempt
+// when the controller stays silent; a reply with a wrong checksum is asked
+// for again (askController), and checksumWrong tells the caller to warn.
+ControllerResult requestZeroPoints(ComPort &port, ControllerReplySink &sink);
 
-// WriteZeroPoints; true only when the controller echoed exactly these values.
-bool storeZeroPoints(ComPort &port, ControllerReplySink &sink, const ZeroPointRow &values);
+// WriteZeroPoints; applied only when the controller echoed exactly these
+// values. Attempts as for requestZeroPoints.
+ControllerResult storeZeroPoints(ComPort &port, ControllerReplySink &sink, const ZeroPointRow &values);

@@ -3,6 +3,7 @@
 #include "core/conversions.h"
 #include "calibration/calibration_messages.h"
 #include "calibration/controller_requests.h"
+#include "calibration/zero_point_rules.h"
 #include "link/comport.h"
 #include "link/wait.h"
 #include "protocol/servo_exchange.h"
@@ -21,7 +22,10 @@ bool ensureZeroPoints(PoseMoveHost &host)
         if (!host.boxText(i).isEmpty())
             continue;
         leaveDirectMode(host.port());
-        if (!requestZeroPoints(host.port(), host.replies())) {
+        const ControllerResult read = requestZeroPoints(host.port(), host.replies());
+        if (read.checksumWrong)
+            host.warnNoisyLine();
+        if (!read) {
             host.showMessage(CalibrationMessages::ReadFailed);
             return false;
         }
@@ -56,8 +60,17 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
     if (!port.isOpenIn(session))
         return PoseMoveResult::PortLost;
 
-    std::array<int, 16> start{};
+    // Every target is known and fits a byte before a servo is asked anything.
     std::array<int, 16> target{};
+    for (int i = 0; i < 16; ++i)
+        target[i] = poseTarget(pose, i, StrToInt(host.boxText(i)));
+    const std::vector<ServoValue> outside = outsideByteRange(target);
+    if (!outside.empty()) {
+        host.showMessage(CalibrationMessages::PoseOutOfRange.arg(servoValueList(outside)));
+        return PoseMoveResult::TargetOutOfRange;
+    }
+
+    std::array<int, 16> start{};
     for (int i = 0; i < 16; ++i) {
         const int answer = askPosition(host, i, session);
         if (!port.isOpenIn(session))
@@ -67,7 +80,6 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
             return PoseMoveResult::ServoSilent;
         }
         start[i] = answer;
-        target[i] = poseTarget(pose, i, StrToInt(host.boxText(i)));
     }
 
     const PosePlan plan = planPose(start, target, steps, totalMs);

@@ -20,19 +20,25 @@ public:
     virtual void showMessage(const QString &text) = 0;
     // Follows "vMD [ " and the servo ID in the message about a silent servo (T23).
     virtual QString silentServoText() const = 0;
+    // The read made for the move took its reply after three wrong checksums:
+    // the log warns that the line may be noisy.
+    virtual void warnNoisyLine() = 0;
 };
 
 enum class PoseMoveResult {
     Done,        // every servo stands at its target
     ReadFailed,  // zero points were missing and could not be read ("Zero Point reading failed")
-    ServoSilent, // a servo answered none of three position queries (message shown); nothing moved
+    ServoSilent, // no clean answer to three position queries from a servo (message shown); nothing moved
+    TargetOutOfRange, // some target lies outside 0..255 (message names them); nothing moved or asked
     PortLost,    // the port closed under the move; it stopped without a message
 };
 
 // Moves all sixteen servos in `steps` equal steps over about totalMs into
 // `pose`, computed from the boxes. The controller is expected in direct mode.
 // First makes sure every box holds a zero point (one read when one is empty,
-// then back into direct mode), then asks each servo where it stands (three
-// attempts), then sends steps + 1 rounds of sixteen moves, T div n ms apart.
-// A box that holds no number raises ConversionError before any servo moves.
+// then back into direct mode), then works out every target: a box that holds
+// no number raises ConversionError, and a target outside 0..255 stops the
+// move with one message naming each such servo, both before any servo is
+// asked or moved. Then asks each servo where it stands (three attempts for a
+// clean answer), then sends steps + 1 rounds of sixteen moves, T div n ms apart.
 PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, std::uint8_t mode);

@@ -3,6 +3,7 @@
 #include "calibration/zero_point_tables.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -27,7 +28,10 @@ int poseTarget(Pose pose, int servo, int boxValue)
     if (pose == Pose::Zero)
         return boxValue;
     const auto i = static_cast<std::size_t>(servo);
-    return int(modulo256(boxValue)) - BasicPoseZeroRef[i] + BasicPoseTable[i];
+    // In 64 bits and held within int: a box value near the ends of int lies
+    // far outside 0..255 either way.
+    const long long target = static_cast<long long>(boxValue) - BasicPoseZeroRef[i] + BasicPoseTable[i];
+    return static_cast<int>(std::clamp<long long>(target, INT_MIN, INT_MAX));
 }
 
 float poseIncrement(int start, int target, int steps)

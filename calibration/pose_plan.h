@@ -7,8 +7,9 @@
 enum class Pose { Zero, Basic };
 
 // Where servo `servo` stands in `pose` for a zero point given as the box's
-// whole number v. Zero pose: v itself, not reduced to a byte. Basic pose:
-// (v mod 256) - BasicPoseZeroRef + BasicPoseTable, which may fall outside 0..255.
+// whole number v. Zero pose: v itself. Basic pose: v - BasicPoseZeroRef +
+// BasicPoseTable. Neither is reduced to a byte; a target outside 0..255 is
+// one the robot cannot be sent.
 int poseTarget(Pose pose, int servo, int boxValue);
 
 // The per-step change, in single precision: 0 for an unchanged position, else

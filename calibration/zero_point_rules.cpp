@@ -3,6 +3,9 @@
 #include "core/conversions.h"
 #include "calibration/zero_point_tables.h"
 
+#include <QStringList>
+#include <algorithm>
+
 BoxShade compareShade(int value, int reference)
 {
     if (value > reference)
@@ -12,9 +15,21 @@ BoxShade compareShade(int value, int reference)
     return BoxShade::White;
 }
 
-std::uint8_t boxByte(const QString &text)
+std::vector<ServoValue> outsideByteRange(const std::array<int, 16> &values)
 {
-    return lowByte(StrToInt(text));
+    std::vector<ServoValue> out;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] < 0 || values[i] > 255)
+            out.push_back({int(i), values[i]});
+    return out;
+}
+
+QString servoValueList(const std::vector<ServoValue> &values)
+{
+    QStringList parts;
+    for (const ServoValue &v : values)
+        parts << QStringLiteral("servo %1 = %2").arg(v.servo).arg(v.value);
+    return parts.join(QStringLiteral(", "));
 }
 
 TrimOutcome trimOutcome(int position, std::uint8_t robotValue)
@@ -28,35 +43,60 @@ TrimOutcome trimOutcome(int position, std::uint8_t robotValue)
     return out;
 }
 
-DefaultsOutcome defaultsOutcome(const ZeroPointRow &robot)
+RowComparison compareWithRobot(const std::array<int, 16> &values, const ZeroPointRow &robot)
 {
-    DefaultsOutcome out;
+    RowComparison out;
     for (std::size_t i = 0; i < robot.size(); ++i) {
         out.shades[i] = BoxShade::Unchanged;
         if (robot[i] == 0)
             continue;
-        out.shades[i] = compareShade(DefaultZeroPoints[i], robot[i]);
-        if (DefaultZeroPoints[i] != robot[i])
+        out.shades[i] = compareShade(values[i], robot[i]);
+        if (values[i] != robot[i])
             out.setsNotWritten = true;
     }
     return out;
+}
+
+RowComparison defaultsOutcome(const ZeroPointRow &robot)
+{
+    std::array<int, 16> defaults{};
+    std::copy(DefaultZeroPoints.begin(), DefaultZeroPoints.end(), defaults.begin());
+    return compareWithRobot(defaults, robot);
 }
 
 std::array<BoxShade, 16> loadShades(const BoxTexts &present, const ZeroPointRow &loaded)
 {
     std::array<BoxShade, 16> shades{};
     for (std::size_t i = 0; i < present.size(); ++i)
-        shades[i] = present[i].isEmpty() ? BoxShade::White : compareShade(loaded[i], boxByte(present[i]));
+        shades[i] = present[i].isEmpty() ? BoxShade::White : compareShade(loaded[i], StrToInt(present[i]));
     return shades;
 }
 
-std::optional<ZeroPointRow> writeBuffer(const BoxTexts &texts)
+std::array<int, 16> boxValues(const BoxTexts &texts)
 {
-    ZeroPointRow row{};
+    std::array<int, 16> values{};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        values[i] = StrToInt(texts[i]);
+    return values;
+}
+
+WriteBuffer writeBuffer(const BoxTexts &texts)
+{
+    WriteBuffer out;
+    std::array<int, 16> values{};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i].isEmpty())
-            return std::nullopt;
-        row[i] = boxByte(texts[i]);
+        if (texts[i].isEmpty()) {
+            out.status = WriteBuffer::EmptyBox;
+            return out;
+        }
+        values[i] = StrToInt(texts[i]);
     }
-    return row;
+    out.outside = outsideByteRange(values);
+    if (!out.outside.empty()) {
+        out.status = WriteBuffer::OutOfRange;
+        return out;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out.values[i] = static_cast<std::uint8_t>(values[i]);
+    return out;
 }

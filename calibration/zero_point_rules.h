@@ -4,7 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <vector>
 
 // The texts of the sixteen zero-point boxes, index = servo ID.
 using BoxTexts = std::array<QString, 16>;
@@ -15,9 +15,19 @@ enum class BoxShade { Unchanged, White, Red, Aqua };
 // Red when value is greater than reference, aqua when smaller, white when equal.
 BoxShade compareShade(int value, int reference);
 
-// A box's text where a byte is needed: a decimal whole number, low 8 bits
-// (300 -> 44, -1 -> 255). Throws ConversionError for any other text.
-std::uint8_t boxByte(const QString &text);
+// A servo and a value of it, for messages about values the robot cannot take.
+struct ServoValue {
+    int servo = 0;
+    int value = 0;
+    bool operator==(const ServoValue &o) const { return servo == o.servo && value == o.value; }
+};
+
+// The servos whose value lies outside 0..255 (what one byte to the robot
+// holds), in servo order. Such a value is refused, never cut to 8 bits.
+std::vector<ServoValue> outsideByteRange(const std::array<int, 16> &values);
+
+// "servo 0 = 300, servo 3 = -1", for the messages that name them.
+QString servoValueList(const std::vector<ServoValue> &values);
 
 // What an up/down click that left its up/down at `position` does to its box.
 // With the robot's value unset (0) only the text changes.
@@ -28,14 +38,17 @@ struct TrimOutcome {
 };
 TrimOutcome trimOutcome(int position, std::uint8_t robotValue);
 
-// The default button: each box compared as DefaultZeroPoints against the
-// robot's value (unchanged where that is unset); the flag is set when some
-// known robot value differs from its default.
-struct DefaultsOutcome {
+// A row of values compared with the robot's: each box's shade (unchanged
+// where the robot's value is unset), and whether some known robot value
+// differs, which sets ZpNotWritten.
+struct RowComparison {
     std::array<BoxShade, 16> shades{};
     bool setsNotWritten = false;
 };
-DefaultsOutcome defaultsOutcome(const ZeroPointRow &robot);
+RowComparison compareWithRobot(const std::array<int, 16> &values, const ZeroPointRow &robot);
+
+// The default button: DefaultZeroPoints compared with the robot's values.
+RowComparison defaultsOutcome(const ZeroPointRow &robot);
 
 // Colours of a file load, each loaded value compared with what its box held
 // before: white for an empty box, else red when the loaded value is greater,
@@ -43,6 +56,18 @@ DefaultsOutcome defaultsOutcome(const ZeroPointRow &robot);
 // before anything could have been changed.
 std::array<BoxShade, 16> loadShades(const BoxTexts &present, const ZeroPointRow &loaded);
 
-// The write buffer, boxes taken in servo order: nothing when an empty box comes
-// first; ConversionError when a box that is not a number comes first.
-std::optional<ZeroPointRow> writeBuffer(const BoxTexts &texts);
+// The boxes' whole numbers; ConversionError for the first box (in servo
+// order) that holds no number, an empty one included.
+std::array<int, 16> boxValues(const BoxTexts &texts);
+
+// The write buffer, boxes taken in servo order: EmptyBox when an empty box
+// comes first; ConversionError when a box that is not a number comes first.
+// When every box holds a number, OutOfRange names each value outside 0..255,
+// and nothing may be written.
+struct WriteBuffer {
+    enum Status { Ready, EmptyBox, OutOfRange };
+    Status status = Ready;
+    ZeroPointRow values{};            // Ready: the bytes to send
+    std::vector<ServoValue> outside;  // OutOfRange: the values the robot cannot take
+};
+WriteBuffer writeBuffer(const BoxTexts &texts);

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr quint32 SettleMs = 100;     // after LeaveDirectModeFrame, and before the close on no version
-constexpr quint32 RetryGapMs = 20;    // between the attempts of one query
-constexpr int Attempts = 3;
 constexpr int NewestWithoutPlatformQuery = 106;
 
 enum class Query { Answered, Failed, Interrupted };
@@ -55,6 +53,7 @@ public:
         view_.versionReceived(major, minor);
         view_.clearLog();
         view_.appendLog(firmwareLine(texts_.t11, major, minor));
+        warnIfNoisy();
 
         if (major * 100 + minor > NewestWithoutPlatformQuery) {
             switch (query(ControllerPacket::PlatformQuery, data)) {
@@ -65,6 +64,7 @@ public:
             case Query::Answered:
                 break;
             }
+            warnIfNoisy();
             const std::uint8_t mode = data[1];
             if (mode != 1 && mode != 4) {
                 view_.showModePicture();
@@ -96,16 +96,19 @@ private:
     Query query(std::uint8_t type, PacketData &data)
     {
         data[0] = 0x01;
-        for (int attempt = 1; attempt <= Attempts; ++attempt) {
-            if (attempt > 1 && !waitMs(RetryGapMs))
-                return Query::Interrupted;
-            const bool answered = SendControllerCommand(port_, sink_, type, 0x01, 1, data);
-            if (!stillOpen())
-                return Query::Interrupted;
-            if (answered)
-                return Query::Answered;
-        }
-        return Query::Failed;
+        const ControllerResult result = askController(port_, sink_, type, 1, data, true,
+                                                      [this] { return waitMs(ControllerRetryGapMs); });
+        if (!stillOpen())
+            return Query::Interrupted;
+        noisy_ = result.checksumWrong;
+        return result.applied ? Query::Answered : Query::Failed;
+    }
+
+    // After a reply taken in spite of its checksum.
+    void warnIfNoisy()
+    {
+        if (noisy_)
+            view_.appendLog(texts_.noisyLine.arg(view_.portText()));
     }
 
     // Tells the user, then closes the port (unless it closed meanwhile).
@@ -123,6 +126,7 @@ private:
     ConnectionView &view_;
     const HandshakeTexts &texts_;
     const quint64 session_;
+    bool noisy_ = false; // the last query's reply was taken with a wrong checksum
 };
 
 } // namespace

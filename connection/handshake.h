@@ -31,6 +31,8 @@ public:
 // The interface texts the handshake shows, by their keys.
 struct HandshakeTexts {
     QString t9, t10, t11, t19, t20, t21, t22;
+    // Logged when a reply was taken after three wrong checksums; %1 is the port.
+    QString noisyLine;
 };
 
 enum class HandshakeResult {
@@ -47,6 +49,9 @@ QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor)
 // Runs right after the port has opened: leaves direct mode, asks the firmware
 // version (three attempts), for firmware newer than 1.06 the controller's mode
 // (three attempts; modes 1 and 4 accepted), and sets up the sixteen servos.
+// Each query has three attempts in all, whether an attempt met silence or a
+// reply with a wrong checksum; such a reply is taken on the last attempt and
+// the log warns that the line may be noisy.
 // Closes the port when the controller fails a check. After every wait it
 // makes sure the port is still open in the same session; if not, it ends at
 // once without touching the port or the view, whose closed state the

@@ -2,8 +2,36 @@
 
 #include <cstdint>
 
+QString visibleControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            out += QChar(char16_t(0x2400 + u));
+        else if (u == 0x7F)
+            out += QChar(char16_t(0x2421));
+        else if (u >= 0x80 && u <= 0x9F)
+            out += QStringLiteral("\\x") + QString::number(u, 16).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace {
+
+QString conversionMessage(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(visibleControls(text));
+}
+
+} // namespace
+
 ConversionError::ConversionError(const QString &text)
-    : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString())
+    : std::runtime_error(conversionMessage(text).toStdString())
+    , message_(conversionMessage(text))
 {
 }
 

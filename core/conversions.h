@@ -3,12 +3,22 @@
 #include <cstdint>
 #include <stdexcept>
 
-// Raised when a text is not a whole number. what() is the message shown to the
-// user, in UTF-8: '<text>' is not a valid integer value.
+// The text with every control character made visible, so a message shows a
+// value whole: C0 controls and DEL as their Unicode pictures (NUL as U+2400
+// "␀", tab as "␉"), C1 controls as \x80 .. \x9F. A C string would end at a
+// NUL and hide everything after it.
+QString visibleControls(const QString &text);
+
+// Raised when a text is not a whole number. The message shown to the user is
+// '<text>' is not a valid integer value, with the text whole and its control
+// characters made visible; what() is the same in UTF-8, so it holds no NUL.
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(const QString &text);
-    QString message() const { return QString::fromUtf8(what()); }
+    QString message() const { return message_; }
+
+private:
+    QString message_;
 };
 
 // Reads a decimal whole number: optional leading blanks, an optional sign,

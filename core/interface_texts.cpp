@@ -42,6 +42,12 @@ const KeyedText LanguageFileDefaults[] = {
 // file that lacks one of these keys gets the built-in text too, so no message
 // or name is ever shown empty.
 const KeyedText AddedTexts[] = {
+    {Text::UpDownRefused, u"서보 %1의 값 %2은(는) 범위 %3-%4 밖에 있어, 범위에서 더 멀어지는 클릭은 무시했습니다."},
+    {Text::ClickNotSent, u"서보 %1은(는) 움직이지 않았습니다: 자세 위치 %2이(가) 0-255 밖에 있습니다."},
+    {Text::PoseModeLeft, u"영점 조회/기록을 위해 자세 실행을 해제했습니다."},
+    {Text::NoisyLine, u"%1: 응답 체크섬이 세 번 연속 틀렸습니다. 통신선에 잡음이 있을 수 있으니 값을 다시 읽어 주세요."},
+    {Text::WriteReadBack, u"기록 실패 후 로봇에서 다시 읽은 영점: %1"},
+    {Text::WriteReadBackFailed, u"기록 실패 후 로봇의 영점을 다시 읽지 못했습니다."},
     {0, nullptr}, // placeholder; entries go above it, in key order
 };
 

@@ -50,7 +50,13 @@ enum Key : int {
     Grab2Caption = 27,     // Sbtn_grab2
     LastPartKey = 27,
     // Texts added since; keep them in order and without gaps.
-    Last = LastPartKey,
+    UpDownRefused = 28,   // log: servo %1's value %2 is outside its range %3-%4; the click led further away
+    ClickNotSent = 29,    // log: servo %1 not moved in pose mode, its position %2 is outside 0-255
+    PoseModeLeft = 30,    // log: a zero-point read or write ended pose mode
+    NoisyLine = 31,       // log: three replies with a wrong checksum on port %1; values taken anyway
+    WriteReadBack = 32,   // log: what the robot holds after a failed write, %1 = its sixteen values
+    WriteReadBackFailed = 33, // log: nothing could be read back after a failed write
+    Last = WriteReadBackFailed,
 };
 } // namespace Text
 

@@ -70,6 +70,8 @@ void ComPort::close()
     closing_ = true;
     serial_.close();
     closing_ = false;
+    // Key-pad packets held for this line never go out on another one.
+    heldOutput_.clear();
     emit portClosed();
 }
 
@@ -127,6 +129,8 @@ void ComPort::flush(int timeoutMs)
 
 void ComPort::writeWhenFree(const QByteArray &bytes)
 {
+    if (!isOpen())
+        return; // dropped now, not kept for a port opened later
     if (holdDepth_ > 0)
         heldOutput_.append(bytes);
     else

@@ -58,6 +58,8 @@ public:
 
     // Output of the key pad: sent at once, or held while a robot operation runs
     // and sent when the last hold is released, so it never lands inside an exchange.
+    // Held output is dropped when the port closes, and output while it is
+    // closed is dropped at once: it never reaches a port opened later.
     void writeWhenFree(const QByteArray &bytes);
     void hold();
     void release();

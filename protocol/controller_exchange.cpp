@@ -51,8 +51,9 @@ bool decode(const ReceiveBuffer &rx, ControllerReplySink &sink, std::uint8_t typ
 
 } // namespace
 
-bool SendControllerCommand(ComPort &port, ControllerReplySink &sink, std::uint8_t type,
-                           std::uint8_t parameter, std::uint8_t length, PacketData &data)
+ControllerResult SendControllerCommand(ComPort &port, ControllerReplySink &sink, std::uint8_t type,
+                                       std::uint8_t parameter, std::uint8_t length, PacketData &data,
+                                       ChecksumRule checksum)
 {
     if (length > data.size())
         throw std::invalid_argument("controller request longer than its data buffer");
@@ -67,8 +68,11 @@ bool SendControllerCommand(ComPort &port, ControllerReplySink &sink, std::uint8_
     port.rx().reset();
     port.write(packet.data(), packet.size());
 
-    if (type == ControllerPacket::EnterDirectMode)
-        return port.isOpen();
+    ControllerResult result;
+    if (type == ControllerPacket::EnterDirectMode) {
+        result.applied = port.isOpen();
+        return result;
+    }
 
     bool complete = false;
     const ReceiveBuffer &rx = port.rx();
@@ -79,8 +83,31 @@ bool SendControllerCommand(ComPort &port, ControllerReplySink &sink, std::uint8_
         return complete;
     });
     if (!complete)
-        return false;
-    return decode(rx, sink, type, data);
+        return result;
+    result.checksumWrong = !ControllerPacket::replyChecksumOk(rx.RxBuffer.data(), rx.RxCount);
+    if (result.checksumWrong && checksum == ChecksumRule::Refuse)
+        return result;
+    result.applied = decode(rx, sink, type, data);
+    return result;
+}
+
+ControllerResult askController(ComPort &port, ControllerReplySink &sink, std::uint8_t type, std::uint8_t length,
+                               PacketData &data, bool askAgainOnSilence, const std::function<bool()> &beforeRetry)
+{
+    ControllerResult result;
+    for (int attempt = 1; attempt <= ControllerAttempts; ++attempt) {
+        if (attempt > 1 && !beforeRetry())
+            break;
+        const bool last = attempt == ControllerAttempts;
+        // A refused reply changed nothing, so every attempt sends the same data.
+        result = SendControllerCommand(port, sink, type, 0x01, length, data,
+                                       last ? ChecksumRule::Accept : ChecksumRule::Refuse);
+        if (result.applied || last)
+            break;
+        if (!result.checksumWrong && !askAgainOnSilence)
+            break;
+    }
+    return result;
 }
 
 void SendRemoteKey(ComPort &port, int keyCode)

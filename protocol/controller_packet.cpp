@@ -46,6 +46,16 @@ int expectedReplyLength(std::uint8_t type)
     }
 }
 
+namespace {
+
+std::uint32_t lengthField(const std::uint8_t *buf)
+{
+    return (std::uint32_t(buf[10]) << 24) | (std::uint32_t(buf[11]) << 16) | (std::uint32_t(buf[12]) << 8)
+           | std::uint32_t(buf[13]);
+}
+
+} // namespace
+
 bool isCompleteReply(const std::uint8_t *buf, std::int32_t count, std::uint8_t type)
 {
     const int expected = expectedReplyLength(type);
@@ -53,12 +63,21 @@ bool isCompleteReply(const std::uint8_t *buf, std::int32_t count, std::uint8_t t
         return false;
     if (buf[0] != 0xFF || buf[1] != 0xFF || buf[7] != 0xBA || buf[8] != type)
         return false;
-    const std::uint32_t n = (std::uint32_t(buf[10]) << 24) | (std::uint32_t(buf[11]) << 16)
-                            | (std::uint32_t(buf[12]) << 8) | std::uint32_t(buf[13]);
+    const std::uint32_t n = lengthField(buf);
     // Compare in 64 bits: a hostile length near 2^32 must not wrap.
     if (std::uint64_t(n) + FramingSize > std::uint64_t(count))
         return false;
     return n == std::uint32_t(expected);
+}
+
+bool replyChecksumOk(const std::uint8_t *buf, std::int32_t count)
+{
+    if (count < static_cast<std::int32_t>(FramingSize))
+        return false;
+    const std::uint32_t n = lengthField(buf);
+    if (std::uint64_t(n) + FramingSize > std::uint64_t(count))
+        return false;
+    return checksum(buf + HeaderSize, n) == buf[HeaderSize + n];
 }
 
 } // namespace ControllerPacket

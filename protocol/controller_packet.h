@@ -38,4 +38,8 @@ int expectedReplyLength(std::uint8_t type);
 // and the length field are checked, the checksum is not.
 bool isCompleteReply(const std::uint8_t *buf, std::int32_t count, std::uint8_t type);
 
+// Whether the checksum byte of a complete reply (see isCompleteReply) equals
+// the XOR of its payload.
+bool replyChecksumOk(const std::uint8_t *buf, std::int32_t count);
+
 } // namespace ControllerPacket

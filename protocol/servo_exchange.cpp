@@ -30,7 +30,10 @@ int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id)
 
     const ReceiveBuffer &rx = port.rx();
     const bool answered = waitForCondition(port, ServoReplyTimeoutMs, [&] { return rx.RxCount >= 2; });
-    const int result = answered ? rx.RxBuffer[1] : ServoFrame::NoServoReply;
+    // An answer is two bytes. More than two in the buffer when it is taken is
+    // noise on the line, and no byte of it can be trusted as a position.
+    const bool clean = answered && rx.RxCount == 2;
+    const int result = clean ? rx.RxBuffer[1] : ServoFrame::NoServoReply;
     showLamp(lamp, false);
     return result;
 }

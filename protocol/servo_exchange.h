@@ -11,8 +11,9 @@ public:
     virtual void setTransmitting(bool active) = 0;
 };
 
-// Position of one servo (0..255), or NoServoReply (444) when no two bytes
-// arrived within ServoReplyTimeoutMs. The second byte received is the position.
+// Position of one servo (0..255), or NoServoReply (444) when no clean answer
+// came: fewer than two bytes within ServoReplyTimeoutMs, or more than two in
+// the buffer when the answer is taken (noise). The second byte is the position.
 constexpr int ServoReplyTimeoutMs = 60;
 int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id);
 

@@ -1,6 +1,7 @@
 #include "sim/program_options.h"
 
 #include <charconv>
+#include <climits>
 
 namespace sim {
 
@@ -32,6 +33,24 @@ constexpr HangUpKind HangUpKinds[] = {
     {"move", FrameKind::Move, 0},
 };
 
+struct ChecksumKind {
+    const char *name;
+    std::uint8_t packetType; // 0: every type
+};
+
+constexpr ChecksumKind ChecksumKinds[] = {
+    {"version", 0x12}, {"platform", 0x11}, {"read", 0x0B}, {"write", 0x0E}, {"any", 0},
+};
+
+// "WHAT" or "WHAT:N": the count after the colon, or every one when it is missing.
+bool splitCount(const std::string &value, std::string &what, long &count)
+{
+    const auto colon = value.find(':');
+    what = value.substr(0, colon);
+    count = INT_MAX;
+    return colon == std::string::npos || toInt(value.substr(colon + 1), 1, INT_MAX, count);
+}
+
 } // namespace
 
 std::string programUsage()
@@ -49,6 +68,10 @@ std::string programUsage()
            "  --stray-byte             send an extra 00 byte before every packet reply\n"
            "  --reply-delay MS         wait MS milliseconds before every reply and servo answer\n"
            "  --silent-servo ID        servo ID (0..15) never answers position queries\n"
+           "  --bad-checksum KIND[:N]  give the first N replies (all without :N) of KIND a wrong\n"
+           "                           checksum; KIND is version, platform, read, write or any\n"
+           "  --noisy-servo ID[:N]     send three noise bytes before the first N position answers\n"
+           "                           (all without :N) of servo ID (0..15, or any)\n"
            "  --hang-up-on KIND        close the line when the first such frame arrives; KIND is\n"
            "                           version, platform, read, write, enter, key (packets),\n"
            "                           leave, setting, position or move (servo frames)\n"
@@ -138,6 +161,28 @@ bool parseProgramOptions(const std::vector<std::string> &args, ProgramOptions &o
             if (!toInt(value, 0, 15, n))
                 return bad("expected a servo ID, 0..15");
             c.silentServo = int(n);
+        } else if (name == "--bad-checksum") {
+            if (!takeValue())
+                return false;
+            std::string kind;
+            const ChecksumKind *found = nullptr;
+            if (splitCount(value, kind, n))
+                for (const auto &k : ChecksumKinds)
+                    if (kind == k.name)
+                        found = &k;
+            if (!found)
+                return bad("expected version, platform, read, write or any, then optionally :N (N from 1 on)");
+            c.badChecksumType = found->packetType;
+            c.badChecksumReplies = int(n);
+        } else if (name == "--noisy-servo") {
+            if (!takeValue())
+                return false;
+            std::string servo;
+            long id = -1;
+            if (!splitCount(value, servo, n) || (servo != "any" && !toInt(servo, 0, 15, id)))
+                return bad("expected a servo ID 0..15 or any, then optionally :N (N from 1 on)");
+            c.noisyServo = int(id);
+            c.noisyAnswers = int(n);
         } else if (name == "--hang-up-on") {
             if (!takeValue())
                 return false;

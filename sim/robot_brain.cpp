@@ -67,6 +67,13 @@ RobotBrain::RobotBrain(const ZeroPoints &zeroPoints)
 {
 }
 
+void RobotBrain::resetCounts()
+{
+    versionQueries_ = 0;
+    badChecksums_.fill(0);
+    noisyAnswers_.fill(0);
+}
+
 Reaction RobotBrain::handle(const ReceivedFrame &frame, const RobotConfig &config)
 {
     if (hangsUpOn(frame, config)) {
@@ -156,6 +163,13 @@ Reaction RobotBrain::handlePacket(const ReceivedFrame &frame, const RobotConfig 
         r.note = "packet type " + hex(type) + ": unknown, ignored";
         break;
     }
+    if (!r.reply.empty() && (config.badChecksumType == 0 || config.badChecksumType == type)
+        && badChecksums_[type] < config.badChecksumReplies) {
+        ++badChecksums_[type];
+        r.reply.back() ^= 0x5A;
+        r.note += "; checksum made wrong (" + std::to_string(badChecksums_[type]) + " of "
+                + std::to_string(config.badChecksumReplies) + ")";
+    }
     if (!r.reply.empty() && config.strayByteBeforeReplies)
         r.reply.insert(r.reply.begin(), 0x00);
     return r;
@@ -196,6 +210,12 @@ Reaction RobotBrain::handleServoFrame(const ReceivedFrame &frame, const RobotCon
         // position so taking the wrong byte shows.
         r.reply = {std::uint8_t(~position), position};
         r.note = "position query " + servo + ": answered " + std::to_string(position);
+        if ((config.noisyServo < 0 || config.noisyServo == id) && noisyAnswers_[std::size_t(id)] < config.noisyAnswers) {
+            ++noisyAnswers_[std::size_t(id)];
+            // Bytes that, taken as an answer, would send the servo far away.
+            r.reply.insert(r.reply.begin(), {0xD6, 0x5F, 0x29});
+            r.note += " after three noise bytes";
+        }
         return r;
     }
     // Move frames: command field 3 moves the servo; other modes are not used.

@@ -3,6 +3,7 @@
 #include "sim/robot_config.h"
 #include "sim/stored_zero_points.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ public:
     const ZeroPoints &servoPositions() const { return positions_; }
     void setServoPositions(const ZeroPoints &values) { positions_ = values; }
     bool inDirectMode() const { return direct_; }
-    void resetVersionQueries() { versionQueries_ = 0; }
+    // Restarts the counts behind the faults that hit only the first N frames.
+    void resetCounts();
 
 private:
     Reaction handlePacket(const ReceivedFrame &frame, const RobotConfig &config);
@@ -40,6 +42,8 @@ private:
     ZeroPoints positions_;
     bool direct_ = false;
     int versionQueries_ = 0;
+    std::array<int, 256> badChecksums_{};  // per packet type: replies sent with a wrong checksum
+    std::array<int, 16> noisyAnswers_{};   // per servo: answers sent with noise
 };
 
 // A controller reply: header, type, parameter 0x01, big-endian length, payload, XOR of the payload.

@@ -18,6 +18,14 @@ struct RobotConfig {
     bool strayByteBeforeReplies = false; // every packet reply is preceded by one extra byte 0x00
     int replyDelayMs = 0;                // delay before each packet reply and servo answer
     int silentServo = -1;                // this servo ID never answers position queries
+    // The first badChecksumReplies replies of packet type badChecksumType (0 = of every type, each
+    // counted on its own) carry a wrong checksum; counted from start or from the last setConfig().
+    int badChecksumReplies = 0;
+    std::uint8_t badChecksumType = 0;
+    // The first noisyAnswers position answers of servo noisyServo (-1 = of every servo, each counted
+    // on its own) arrive with three noise bytes before the two answer bytes; counted as above.
+    int noisyAnswers = 0;
+    int noisyServo = -1;
     // Hang up (close the pty master, as a pulled cable) when a frame of this kind arrives, instead of answering.
     // For Packet, hangUpOnPacketType selects the type (0 = any packet).
     std::optional<FrameKind> hangUpOn;

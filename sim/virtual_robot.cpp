@@ -336,7 +336,7 @@ void VirtualRobot::setConfig(const RobotConfig &config)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->config = config;
-    d->brain.resetVersionQueries();
+    d->brain.resetCounts();
 }
 
 RobotConfig VirtualRobot::config() const

@@ -35,7 +35,8 @@ public:
     void stop();
     void hangUp();                      // close the master now (the far end vanishes)
     bool isHungUp() const;
-    // Takes effect for the next frame; also restarts the count of version queries.
+    // Takes effect for the next frame; also restarts the counts of version
+    // queries, wrong checksums and noisy answers.
     // A changed zeroPointFile is used for later saves, not loaded.
     void setConfig(const RobotConfig &config);
     RobotConfig config() const;

@@ -116,6 +116,31 @@ private slots:
                                  std::int32_t(buffer.size()), std::uint8_t(type)),
                  accepted);
     }
+
+    void replyChecksum_data()
+    {
+        QTest::addColumn<QByteArray>("buffer");
+        QTest::addColumn<bool>("right");
+        const QByteArray version = hexBytes("FF FF AA 55 AA 55 37 BA 12 01 00 00 00 02 01 07 06");
+        const QByteArray zeroHead = hexBytes("FF FF AA 55 AA 55 37 BA 0B 01 00 00 00 10");
+        // Sixteen times 7C: pairs cancel, so the XOR is 00.
+        const QByteArray sixteen(16, '\x7C');
+        QTest::newRow("version, 06") << version << true;
+        QTest::newRow("version, 00 for 06") << version.left(16) + '\x00' << false;
+        QTest::newRow("version, payload byte changed") << QByteArray(version).replace(15, 1, "\x08") << false;
+        QTest::newRow("zero points, 00") << zeroHead + sixteen + '\x00' << true;
+        QTest::newRow("zero points, 7C for 00") << zeroHead + sixteen + '\x7C' << false;
+        QTest::newRow("bytes after the reply do not count") << version + hexBytes("00 11") << true;
+        QTest::newRow("no payload, 00") << hexBytes("FF FF AA 55 AA 55 37 BA 12 01 00 00 00 00 00") << true;
+        QTest::newRow("checksum byte missing") << version.left(16) << false;
+    }
+    void replyChecksum()
+    {
+        QFETCH(QByteArray, buffer);
+        QFETCH(bool, right);
+        QCOMPARE(replyChecksumOk(reinterpret_cast<const std::uint8_t *>(buffer.constData()), std::int32_t(buffer.size())),
+                 right);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestControllerPacket)

@@ -60,8 +60,38 @@ private slots:
             StrToInt(text);
             QFAIL("no exception");
         } catch (const ConversionError &e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value"));
+            // (A tab shows as its picture; see messageShowsTheWholeText.)
+            const QString shown = QString(text).replace(QLatin1Char('\t'), QChar(0x2409));
+            QCOMPARE(QString::fromUtf8(e.what()), QLatin1Char('\'') + shown + QStringLiteral("' is not a valid integer value"));
         }
+    }
+
+    // A C string ends at a NUL: the message must keep the whole text, with
+    // every control character made visible.
+    void messageShowsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NUL inside") << QString::fromUtf16(u"1\0 2", 4) << QString::fromUtf16(u"1\u2400 2");
+        QTest::newRow("NUL first") << QString::fromUtf16(u"\0" "7", 2) << QString::fromUtf16(u"\u24007");
+        QTest::newRow("line break and tab") << QStringLiteral("1\n\t2") << QString::fromUtf16(u"1\u240A\u24092");
+        QTest::newRow("escape and DEL") << QStringLiteral("\x1b[2J\x7f") << QString::fromUtf16(u"\u241B[2J\u2421");
+        QTest::newRow("C1 control") << QString::fromUtf16(u"5\u0085") << QStringLiteral("5\\x85");
+        QTest::newRow("Korean unchanged") << QString::fromUtf8("영점") << QString::fromUtf8("영점");
+    }
+    void messageShowsTheWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const QString expected = QLatin1Char('\'') + shown + QStringLiteral("' is not a valid integer value");
+        try {
+            StrToInt(text);
+            QFAIL("no exception");
+        } catch (const std::exception &e) {
+            // What the window's handlers show: the UTF-8 of what().
+            QCOMPARE(QString::fromUtf8(e.what()), expected);
+        }
+        QCOMPARE(ConversionError(text).message(), expected);
     }
 
     void messageKeepsTheTextAsGiven()

@@ -3,6 +3,7 @@
 #include "calibration/pose_plan.h"
 
 #include <QTest>
+#include <climits>
 
 namespace {
 
@@ -96,10 +97,12 @@ private slots:
         QTest::newRow("basic servo 15, zero 127") << true << 15 << 127 << 205;
         QTest::newRow("basic servo 0, zero 124") << true << 0 << 124 << 123;
         QTest::newRow("basic servo 15, zero 126") << true << 15 << 126 << 204;
-        // The box value is taken modulo 256 first: 300 counts as 44.
-        QTest::newRow("basic servo 0, box 300") << true << 0 << 300 << 43;
-        // May fall outside a byte; the move takes it modulo 256.
+        // The whole box value counts: 300 is not taken as 44.
+        QTest::newRow("basic servo 0, box 300") << true << 0 << 300 << 299;
+        QTest::newRow("basic servo 0, box -1") << true << 0 << -1 << -2;
+        // May fall outside a byte; such a pose is refused, never wrapped.
         QTest::newRow("basic servo 1 below 0") << true << 1 << 30 << -9;
+        QTest::newRow("basic servo 2 near INT_MAX is held") << true << 2 << INT_MAX << INT_MAX;
     }
     void poseTargets()
     {

@@ -151,6 +151,8 @@ private slots:
     void directModeQueriesAndMoves();
     void silentServoDoesNotAnswer();
     void versionAnsweredFromThirdAttempt();
+    void wrongChecksumOnTheFirstReplies();
+    void noiseBeforeTheFirstPositionAnswers();
     void packetArrivingByteByByte();
     void garbageIsSkipped_data();
     void garbageIsSkipped();
@@ -398,6 +400,49 @@ void TestVirtualRobot::versionAnsweredFromThirdAttempt()
     QCOMPARE(line.read(int(VersionReply17.size()), ReplyWaitMs).toHex(' '), VersionReply17.toHex(' '));
 }
 
+void TestVirtualRobot::wrongChecksumOnTheFirstReplies()
+{
+    RobotConfig config;
+    config.badChecksumType = 0x12; // version replies only
+    config.badChecksumReplies = 2;
+    VirtualRobot robot(config);
+    QVERIFY(robot.start());
+    SlaveEnd line(robot.portName());
+    QByteArray wrong = VersionReply17;
+    wrong[16] = char(0x06 ^ 0x5A);
+    for (int reply = 1; reply <= 2; ++reply) {
+        QVERIFY(line.send(VersionQuery));
+        QCOMPARE(line.read(int(VersionReply17.size()), ReplyWaitMs).toHex(' '), wrong.toHex(' '));
+    }
+    QVERIFY(line.send(ReadZeroPoints)); // another kind is not touched
+    QCOMPARE(line.read(int(FactoryReadReply.size()), ReplyWaitMs).toHex(' '), FactoryReadReply.toHex(' '));
+    QVERIFY(line.send(VersionQuery)); // the third version reply is right
+    QCOMPARE(line.read(int(VersionReply17.size()), ReplyWaitMs).toHex(' '), VersionReply17.toHex(' '));
+
+    robot.setConfig(config); // counts again
+    QVERIFY(line.send(VersionQuery));
+    QCOMPARE(line.read(int(VersionReply17.size()), ReplyWaitMs).toHex(' '), wrong.toHex(' '));
+}
+
+void TestVirtualRobot::noiseBeforeTheFirstPositionAnswers()
+{
+    RobotConfig config;
+    config.noisyServo = 2;
+    config.noisyAnswers = 1;
+    VirtualRobot robot(config);
+    QVERIFY(robot.start());
+    SlaveEnd line(robot.portName());
+    QVERIFY(line.send(EnterDirectMode));
+    QVERIFY(line.send(bytes("FF A2 00 22")));
+    // Three noise bytes, then the answer (162 = A2, first byte its complement).
+    QCOMPARE(line.read(5, ReplyWaitMs).toHex(' '), bytes("D6 5F 29 5D A2").toHex(' '));
+    QVERIFY(line.send(bytes("FF A2 00 22")));
+    QCOMPARE(line.read(2, ReplyWaitMs).toHex(' '), bytes("5D A2").toHex(' '));
+    QVERIFY(line.send(bytes("FF A3 00 23"))); // another servo answers cleanly
+    QCOMPARE(line.read(2, ReplyWaitMs).toHex(' '), bytes("BE 41").toHex(' '));
+    QCOMPARE(line.readFor(SilenceWaitMs), QByteArray());
+}
+
 void TestVirtualRobot::packetArrivingByteByByte()
 {
     // The tool hands packets over one byte at a time; each may arrive alone.
@@ -594,8 +639,14 @@ void TestVirtualRobot::programOptions_data()
     QTest::newRow("every switch") << QStringList{"--firmware", "1.12", "--mode", "2", "--silent", "--version-on-attempt",
                                                  "3", "--wrong-echo", "--stray-byte", "--reply-delay", "40",
                                                  "--silent-servo", "15", "--hang-up-on", "position", "--zero-file",
-                                                 "/tmp/z.txt"}
+                                                 "/tmp/z.txt", "--bad-checksum", "write:2", "--noisy-servo", "4"}
                                   << true;
+    QTest::newRow("checksum of every kind, every reply") << QStringList{"--bad-checksum", "any"} << true;
+    QTest::newRow("noise on every servo, twice") << QStringList{"--noisy-servo=any:2"} << true;
+    QTest::newRow("unknown checksum kind") << QStringList{"--bad-checksum", "key"} << false;
+    QTest::newRow("checksum count 0") << QStringList{"--bad-checksum", "read:0"} << false;
+    QTest::newRow("noisy servo 16") << QStringList{"--noisy-servo", "16:1"} << false;
+    QTest::newRow("noisy count not a number") << QStringList{"--noisy-servo", "3:x"} << false;
     QTest::newRow("value after =") << QStringList{"--firmware=0.200", "--mode=4"} << true;
     QTest::newRow("firmware without minor") << QStringList{"--firmware", "1"} << false;
     QTest::newRow("firmware minor 256") << QStringList{"--firmware", "1.256"} << false;
@@ -631,6 +682,14 @@ void TestVirtualRobot::programOptions()
         QCOMPARE(c.silentServo, 15);
         QVERIFY(c.hangUpOn == FrameKind::PositionQuery);
         QCOMPARE(c.zeroPointFile, std::string("/tmp/z.txt"));
+        QCOMPARE(int(c.badChecksumType), 0x0E);
+        QCOMPARE(c.badChecksumReplies, 2);
+        QCOMPARE(c.noisyServo, 4);
+        QCOMPARE(c.noisyAnswers, INT_MAX);
+    }
+    if (QTest::currentDataTag() == QByteArray("noise on every servo, twice")) {
+        QCOMPARE(options.config.noisyServo, -1);
+        QCOMPARE(options.config.noisyAnswers, 2);
     }
 }
 

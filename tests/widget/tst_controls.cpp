@@ -65,23 +65,25 @@ void TestControls::upDownClick_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<UpDownButton::Half>("half");
     QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("refused");
 
-    QTest::newRow("up inside") << 114 << 134 << 124 << UpDownButton::Up << 125;
-    QTest::newRow("down inside") << 114 << 134 << 124 << UpDownButton::Down << 123;
-    QTest::newRow("up to max") << 114 << 134 << 133 << UpDownButton::Up << 134;
-    QTest::newRow("up at max stays") << 114 << 134 << 134 << UpDownButton::Up << 134;
-    QTest::newRow("down at min stays") << 114 << 134 << 114 << UpDownButton::Down << 114;
-    QTest::newRow("down at max") << 114 << 134 << 134 << UpDownButton::Down << 133;
-    QTest::newRow("up at min") << 114 << 134 << 114 << UpDownButton::Up << 115;
-    QTest::newRow("up from above max") << 114 << 134 << 200 << UpDownButton::Up << 134;
-    QTest::newRow("down from above max") << 114 << 134 << 200 << UpDownButton::Down << 134;
-    QTest::newRow("up from below min") << 114 << 134 << 0 << UpDownButton::Up << 114;
-    QTest::newRow("down from below min") << 114 << 134 << 0 << UpDownButton::Down << 114;
-    QTest::newRow("up from just below min") << 114 << 134 << 113 << UpDownButton::Up << 114;
-    QTest::newRow("down from just above max") << 114 << 134 << 135 << UpDownButton::Down << 134;
-    QTest::newRow("up from INT_MAX") << 0 << 10 << INT_MAX << UpDownButton::Up << 10;
-    QTest::newRow("down from INT_MIN") << 0 << 10 << INT_MIN << UpDownButton::Down << 0;
-    QTest::newRow("up at INT_MAX limit") << 0 << INT_MAX << INT_MAX << UpDownButton::Up << INT_MAX;
+    QTest::newRow("up inside") << 114 << 134 << 124 << UpDownButton::Up << 125 << false;
+    QTest::newRow("down inside") << 114 << 134 << 124 << UpDownButton::Down << 123 << false;
+    QTest::newRow("up to max") << 114 << 134 << 133 << UpDownButton::Up << 134 << false;
+    QTest::newRow("up at max stays") << 114 << 134 << 134 << UpDownButton::Up << 134 << false;
+    QTest::newRow("down at min stays") << 114 << 134 << 114 << UpDownButton::Down << 114 << false;
+    QTest::newRow("down at max") << 114 << 134 << 134 << UpDownButton::Down << 133 << false;
+    QTest::newRow("up at min") << 114 << 134 << 114 << UpDownButton::Up << 115 << false;
+    // From outside the range: one step toward it, never a jump, never further away.
+    QTest::newRow("up from above max") << 114 << 134 << 200 << UpDownButton::Up << 200 << true;
+    QTest::newRow("down from above max") << 114 << 134 << 200 << UpDownButton::Down << 199 << false;
+    QTest::newRow("up from below min") << 114 << 134 << 0 << UpDownButton::Up << 1 << false;
+    QTest::newRow("down from below min") << 114 << 134 << 0 << UpDownButton::Down << 0 << true;
+    QTest::newRow("up from just below min") << 114 << 134 << 113 << UpDownButton::Up << 114 << false;
+    QTest::newRow("down from just above max") << 114 << 134 << 135 << UpDownButton::Down << 134 << false;
+    QTest::newRow("up from INT_MAX") << 0 << 10 << INT_MAX << UpDownButton::Up << INT_MAX << true;
+    QTest::newRow("down from INT_MIN") << 0 << 10 << INT_MIN << UpDownButton::Down << INT_MIN << true;
+    QTest::newRow("up at INT_MAX limit") << 0 << INT_MAX << INT_MAX << UpDownButton::Up << INT_MAX << false;
 }
 
 void TestControls::upDownClick()
@@ -91,6 +93,7 @@ void TestControls::upDownClick()
     QFETCH(int, start);
     QFETCH(UpDownButton::Half, half);
     QFETCH(int, expected);
+    QFETCH(bool, refused);
 
     UpDownButton b;
     b.setMin(min);
@@ -98,15 +101,21 @@ void TestControls::upDownClick()
     b.setPosition(start);
     int positionSeen = -1;
     connect(&b, &UpDownButton::clicked, &b, [&] { positionSeen = b.position(); });
-    QSignalSpy spy(&b, &UpDownButton::clicked);
+    QSignalSpy clicks(&b, &UpDownButton::clicked);
+    QSignalSpy refusals(&b, &UpDownButton::refused);
 
     b.clickHalf(half);
 
     QCOMPARE(b.position(), expected);
-    // Emitted on every click, the limit included, after the position moved.
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).value<UpDownButton::Half>(), half);
-    QCOMPARE(positionSeen, expected);
+    // clicked() on every accepted click, the limit included, after the
+    // position moved; refused() instead when the click would lead further
+    // outside the range.
+    QSignalSpy &emitted = refused ? refusals : clicks;
+    QCOMPARE(clicks.count() + refusals.count(), 1);
+    QCOMPARE(emitted.count(), 1);
+    QCOMPARE(emitted.at(0).at(0).value<UpDownButton::Half>(), half);
+    if (!refused)
+        QCOMPARE(positionSeen, expected);
     QCOMPARE(b.min(), min);
     QCOMPARE(b.max(), max);
 }
