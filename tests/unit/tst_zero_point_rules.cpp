@@ -1,7 +1,7 @@
 // The zero-point row rules that keep the robot from being surprised: an
 // up/down click moves by one and never away from its range, and values
 // outside 0..255 are refused, never cut to 8 bits.
-#include "app/conversions.h"
+#include "core/conversions.h"
 #include "calibration/updown_step.h"
 #include "calibration/zero_point_rules.h"
 
