@@ -119,7 +119,7 @@ Series measureReplyLatencyUs(int runs)
             written = Clock::now().time_since_epoch().count();
         });
         PacketData data{0x01};
-        const bool ok = SendControllerCommand(port, sink, ControllerPacket::ReadZeroPoints, 1, 1, data);
+        const bool ok = bool(SendControllerCommand(port, sink, ControllerPacket::ReadZeroPoints, 1, 1, data));
         const auto returned = Clock::now().time_since_epoch().count();
         robot.join();
         if (ok)

@@ -65,6 +65,7 @@ std::string programUsage()
            "  --silent                 answer no controller packet at all\n"
            "  --version-on-attempt N   answer the version query only from the Nth one on\n"
            "  --wrong-echo             store written zero points but echo one of them changed\n"
+           "  --ignore-write           neither store nor answer a zero-point write\n"
            "  --stray-byte             send an extra 00 byte before every packet reply\n"
            "  --reply-delay MS         wait MS milliseconds before every reply and servo answer\n"
            "  --silent-servo ID        servo ID (0..15) never answers position queries\n"
@@ -123,6 +124,9 @@ bool parseProgramOptions(const std::vector<std::string> &args, ProgramOptions &o
                 return false;
         } else if (name == "--wrong-echo") {
             if (!flag(c.wrongWriteEcho))
+                return false;
+        } else if (name == "--ignore-write") {
+            if (!flag(c.ignoreWrites))
                 return false;
         } else if (name == "--stray-byte") {
             if (!flag(c.strayByteBeforeReplies))

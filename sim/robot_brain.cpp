@@ -141,6 +141,10 @@ Reaction RobotBrain::handlePacket(const ReceivedFrame &frame, const RobotConfig 
             r.note = "write zero points with " + std::to_string(n) + " data bytes: ignored";
             return r;
         }
+        if (config.ignoreWrites) {
+            r.note = "write zero points " + numbers(data, n) + ": ignored, nothing stored or answered";
+            return r;
+        }
         std::copy(data, data + n, zeroPoints_.begin());
         r.zeroPointsStored = true;
         std::vector<std::uint8_t> echo(zeroPoints_.begin(), zeroPoints_.end());

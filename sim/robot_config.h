@@ -15,6 +15,7 @@ struct RobotConfig {
     int versionAnswerFromAttempt = 1;    // VersionQuery answered only from the Nth query on (1 = always);
                                          // queries are counted from start or from the last setConfig()
     bool wrongWriteEcho = false;         // WriteZeroPoints: stores the values but echoes the last one changed
+    bool ignoreWrites = false;           // WriteZeroPoints: neither stored nor answered
     bool strayByteBeforeReplies = false; // every packet reply is preceded by one extra byte 0x00
     int replyDelayMs = 0;                // delay before each packet reply and servo answer
     int silentServo = -1;                // this servo ID never answers position queries

@@ -100,6 +100,32 @@ private slots:
         QCOMPARE(spacedHex(pty->read(1, 300)), QStringLiteral("43"));
     }
 
+    // Key-pad output held during an operation never goes out on a port that
+    // was closed and opened again (the same device or another) before the hold ended.
+    void heldOutputIsDroppedWhenThePortCloses_data()
+    {
+        QTest::addColumn<bool>("otherDevice");
+        QTest::newRow("same device") << false;
+        QTest::newRow("another device") << true;
+    }
+    void heldOutputIsDroppedWhenThePortCloses()
+    {
+        QFETCH(bool, otherDevice);
+        PtyPair other;
+        QVERIFY(other.isValid());
+        PtyPair &next = otherDevice ? other : *pty;
+        port->hold();
+        SendRemoteKey(*port, 7);
+        port->close();
+        port->setDeviceName(next.slavePath());
+        QVERIFY(port->open());
+        port->release();
+        port->PutChar(0x43);
+        port->flush();
+        QCOMPARE(spacedHex(next.read(1, 300)), QStringLiteral("43"));
+        QCOMPARE(spacedHex(pty->read(1, 100) + other.read(1, 100)), QString());
+    }
+
     void farEndHangingUpClosesThePortOnce()
     {
         QSignalSpy closed(port.get(), &ComPort::portClosed);

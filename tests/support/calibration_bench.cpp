@@ -82,3 +82,31 @@ QString frameWord(const sim::ReceivedFrame &f)
     }
     return QStringLiteral("G");
 }
+
+QStringList numbers(const ZeroPointRow &row)
+{
+    QStringList out;
+    for (std::uint8_t v : row)
+        out << QString::number(v);
+    return out;
+}
+
+QStringList queries()
+{
+    QStringList out;
+    for (int i = 0; i < 16; ++i)
+        out << QStringLiteral("Q%1").arg(i);
+    return out;
+}
+
+QStringList moves(Pose pose, const ZeroPointRow &from, const ZeroPointRow &zero, int steps)
+{
+    QStringList out;
+    std::array<std::vector<std::uint8_t>, 16> perServo;
+    for (int i = 0; i < 16; ++i)
+        perServo[std::size_t(i)] = servoSteps(from[std::size_t(i)], poseTarget(pose, i, zero[std::size_t(i)]), steps);
+    for (int s = 0; s <= steps; ++s)
+        for (int i = 0; i < 16; ++i)
+            out << QStringLiteral("M%1:%2").arg(i).arg(perServo[std::size_t(i)][std::size_t(s)]);
+    return out;
+}

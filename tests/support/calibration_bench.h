@@ -1,5 +1,6 @@
 #pragma once
 // A window connected to a virtual robot, for the zero-point and shutdown tests.
+#include "calibration/pose_plan.h"
 #include "sim/virtual_robot.h"
 #include "support/window_fixture.h"
 
@@ -35,3 +36,10 @@ struct CalibrationBench {
 };
 
 QString frameWord(const sim::ReceivedFrame &frame);
+
+// A row's sixteen values in decimal, as the boxes show them.
+QStringList numbers(const ZeroPointRow &row);
+// The words of the sixteen position queries, servo 0 first.
+QStringList queries();
+// The words of the rounds of moves from `from` to the pose of `zero` in `steps` steps.
+QStringList moves(Pose pose, const ZeroPointRow &from, const ZeroPointRow &zero, int steps);

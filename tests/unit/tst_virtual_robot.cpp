@@ -147,7 +147,7 @@ private slots:
     void writeThenReadSurvivesRestart();
     void zeroPointFileContents_data();
     void zeroPointFileContents();
-    void wrongWriteEchoStoresTheSentValues();
+    void wrongWriteEchoStoresTheSentValues(); // and an ignored write stores nothing
     void directModeQueriesAndMoves();
     void silentServoDoesNotAnswer();
     void versionAnsweredFromThirdAttempt();
@@ -321,6 +321,14 @@ void TestVirtualRobot::wrongWriteEchoStoresTheSentValues()
         differing += echo[i] != WriteEcho[i];
     QCOMPARE(differing, 1);
     QCOMPARE(list(robot.zeroPoints()), list(WrittenValues));
+
+    config.wrongWriteEcho = false;
+    config.ignoreWrites = true;
+    robot.setZeroPoints(FactoryValues);
+    robot.setConfig(config);
+    QVERIFY(line.send(WriteRequest));
+    QCOMPARE(line.readFor(SilenceWaitMs), QByteArray());
+    QCOMPARE(list(robot.zeroPoints()), list(FactoryValues));
 }
 
 void TestVirtualRobot::directModeQueriesAndMoves()
@@ -639,7 +647,8 @@ void TestVirtualRobot::programOptions_data()
     QTest::newRow("every switch") << QStringList{"--firmware", "1.12", "--mode", "2", "--silent", "--version-on-attempt",
                                                  "3", "--wrong-echo", "--stray-byte", "--reply-delay", "40",
                                                  "--silent-servo", "15", "--hang-up-on", "position", "--zero-file",
-                                                 "/tmp/z.txt", "--bad-checksum", "write:2", "--noisy-servo", "4"}
+                                                 "/tmp/z.txt", "--bad-checksum", "write:2", "--noisy-servo", "4",
+                                                 "--ignore-write"}
                                   << true;
     QTest::newRow("checksum of every kind, every reply") << QStringList{"--bad-checksum", "any"} << true;
     QTest::newRow("noise on every servo, twice") << QStringList{"--noisy-servo=any:2"} << true;
@@ -686,6 +695,7 @@ void TestVirtualRobot::programOptions()
         QCOMPARE(c.badChecksumReplies, 2);
         QCOMPARE(c.noisyServo, 4);
         QCOMPARE(c.noisyAnswers, INT_MAX);
+        QVERIFY(c.ignoreWrites);
     }
     if (QTest::currentDataTag() == QByteArray("noise on every servo, twice")) {
         QCOMPARE(options.config.noisyServo, -1);

@@ -104,6 +104,31 @@ private slots:
         QVERIFY(w.ZpNotWritten);
     }
 
+    // A read can leave a value outside the up/down's range: servo 5 holds 44,
+    // its range is 115..135. A click moves it by one toward the range, never
+    // onto the limit in one jump, and a click further away changes nothing.
+    void clickOutsideTheRangeStepsByOne()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        ZeroPointRow robot = defaults();
+        robot[5] = 44;
+        pretendRead(w, robot);
+
+        w.UpDown5->clickHalf(UpDownButton::Down);
+        QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("44"));
+        QCOMPARE(w.UpDown5->position(), 44);
+        QCOMPARE(boxColor(w.ZpEdits[5]), white());
+        QVERIFY(!w.ZpNotWritten);
+        QCOMPARE(w.logLines().last(), w.uiTexts[Text::UpDownRefused].arg(5).arg(44).arg(115).arg(135));
+
+        w.UpDown5->clickHalf(UpDownButton::Up);
+        QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("45"));
+        QCOMPARE(boxColor(w.ZpEdits[5]), red());
+        QVERIFY(w.ZpNotWritten);
+        QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
+    }
+
     void typedTextIsNotSeenByTheUpDown()
     {
         WindowFixture fx;
@@ -199,7 +224,7 @@ private slots:
         file[4] = 110; // box 4 holds 108: red
         file[5] = 100; // box 5 holds 125: aqua
         file[6] = 44;
-        w.ZpEdits[6]->setText(QStringLiteral("300")); // 300 counts as 44: white
+        w.ZpEdits[6]->setText(QStringLiteral("300")); // compared whole, not as 44: aqua
         w.ZpEdits[7]->clear();                         // empty box: white
         setBoxColor(w.ZpEdits[7], red());
         writeText(fx.dir.filePath("set.INI"), linkFile(file));
@@ -209,7 +234,7 @@ private slots:
         QCOMPARE(fx.boxes.openFilters, QStringList{QStringLiteral("ZeroFiles[*.INI] (*INI)")});
         QCOMPARE(boxColor(w.ZpEdits[4]), red());
         QCOMPARE(boxColor(w.ZpEdits[5]), aqua());
-        QCOMPARE(boxColor(w.ZpEdits[6]), white());
+        QCOMPARE(boxColor(w.ZpEdits[6]), aqua());
         QCOMPARE(boxColor(w.ZpEdits[7]), white());
         QCOMPARE(boxColor(w.ZpEdits[0]), white());
         QCOMPARE(w.ZpEdits[4]->text(), QStringLiteral("110"));
@@ -235,6 +260,9 @@ private slots:
                                                   << "'abc' is not a valid integer value";
         QTest::newRow("not a number in a box") << linkFile(row) << "9O" << ""
                                                << "'9O' is not a valid integer value";
+        // The message shows the value whole, its NUL made visible.
+        QTest::newRow("NUL in the file") << linkFile(row).replace("ID9=142", QByteArray("ID9=1\0 2", 8)) << "90"
+                                         << "" << QString::fromUtf16(u"'1\u2400 2' is not a valid integer value");
     }
     void refusedLoadLeavesTheRow()
     {

@@ -1,0 +1,383 @@
+// What reaches the robot when values or replies are not what they should be:
+// no servo jumps, no value cut to 8 bits, no reply with a wrong checksum
+// taken at face value, no noise taken as positions. Checked on the frames
+// the virtual robot received.
+#include "support/zero_point_row.h"
+#include "app/box_colors.h"
+#include "app/updown_button.h"
+#include "support/calibration_bench.h"
+#include "support/connection_support.h"
+
+#include <QTest>
+#include <climits>
+
+Q_DECLARE_METATYPE(ZeroPointRow)
+
+namespace {
+
+// Within the up/down ranges, different from the defaults.
+const ZeroPointRow Robot{120, 205, 160, 70, 110, 127, 50, 90, 180, 140, 92, 42, 125, 163, 208, 127};
+// Where the servos stand before a move.
+const ZeroPointRow Standing{100, 130, 200, 60, 110, 140, 30, 95, 170, 150, 80, 60, 100, 170, 220, 120};
+
+ZeroPointRow with(ZeroPointRow row, int servo, std::uint8_t value)
+{
+    row[std::size_t(servo)] = value;
+    return row;
+}
+
+QString rowLine(const ZeroPointRow &row)
+{
+    return numbers(row).join(QLatin1Char(' '));
+}
+
+// Box texts to type, "" where the box keeps what was read.
+QStringList typedAt(const QList<QPair<int, QString>> &boxes)
+{
+    QStringList out(16);
+    for (const auto &box : boxes)
+        out[box.first] = box.second;
+    return out;
+}
+
+QStringList repeated(const QString &word, int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << word;
+    return out;
+}
+
+} // namespace
+
+class TestWireSafety : public QObject {
+    Q_OBJECT
+private slots:
+    // Servo 5 holds 44, far below its up/down range 115..135.
+    void clickOutsideTheRangeNeverJumps()
+    {
+        CalibrationBench b;
+        const ZeroPointRow robot = with(Robot, 5, 44);
+        QVERIFY2(b.connect(robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        w.CBoxRun1->click();
+        b.settle();
+        b.robot->clearLog();
+
+        w.UpDown5->clickHalf(UpDownButton::Down);
+        b.settle();
+        QCOMPARE(b.words(), QStringList());
+        QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("44"));
+        QCOMPARE(w.UpDown5->position(), 44);
+        QVERIFY(!w.ZpNotWritten);
+        QCOMPARE(w.logLines().last(), w.uiTexts[Text::UpDownRefused].arg(5).arg(44).arg(115).arg(135));
+
+        w.UpDown5->clickHalf(UpDownButton::Up);
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"M5:45"});
+        QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("45"));
+        QCOMPARE(int(b.robot->servoPositions()[5]), 45);
+    }
+
+    void poseWithATargetOutsideAByteDoesNotStart_data()
+    {
+        QTest::addColumn<bool>("basic");
+        QTest::addColumn<ZeroPointRow>("robot");
+        QTest::addColumn<QStringList>("typed"); // box texts typed after the read, "" = as read
+        QTest::addColumn<QString>("named");
+        QTest::newRow("zero pose, box 0 at 300") << false << Robot << typedAt({{0, "300"}}) << "servo 0 = 300";
+        QTest::newRow("zero pose, each servo named") << false << Robot << typedAt({{0, "300"}, {3, "-1"}})
+                                                     << "servo 0 = 300, servo 3 = -1";
+        // Basic pose: box value - BasicPoseZeroRef + BasicPoseTable, whole.
+        QTest::newRow("basic pose, box 0 at 300") << true << Robot << typedAt({{0, "300"}}) << "servo 0 = 299";
+        QTest::newRow("basic pose below 0 from a read value") << true << with(Robot, 1, 30) << typedAt({})
+                                                              << "servo 1 = -9";
+    }
+    void poseWithATargetOutsideAByteDoesNotStart()
+    {
+        QFETCH(bool, basic);
+        QFETCH(ZeroPointRow, robot);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, named);
+        CalibrationBench b;
+        QVERIFY2(b.connect(robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        for (int i = 0; i < 16; ++i)
+            if (!typed[i].isEmpty())
+                w.ZpEdits[std::size_t(i)]->setText(typed[i]);
+        b.robot->clearLog();
+
+        QCheckBox *box = basic ? w.CBoxRun2 : w.CBoxRun1;
+        box->click();
+        QCOMPARE(b.fx.boxes.messages,
+                 QStringList{QStringLiteral("Pose not started, position out of range (0-255): ") + named});
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"P10"}); // into direct mode, then nothing: no query, no move
+        QCOMPARE(b.robot->servoPositions(), Standing);
+        QVERIFY(box->isChecked());
+        QVERIFY(!w.operations.busy());
+    }
+
+    // In basic-pose mode a trim whose pose position falls outside a byte
+    // sends nothing (today's wrap would send -8 as 248).
+    void trimWithAPosePositionOutsideAByteIsNotSent()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(with(Robot, 1, 30), Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        w.CBoxRun2->click(); // refused as a whole: servo 1 = -9
+        b.settle();
+        b.robot->clearLog();
+
+        w.UpDown1->clickHalf(UpDownButton::Up); // 31, toward its range 192..212
+        b.settle();
+        QCOMPARE(w.ZpEdits[1]->text(), QStringLiteral("31"));
+        QCOMPARE(b.words(), QStringList());
+        QCOMPARE(w.logLines().last(), w.uiTexts[Text::ClickNotSent].arg(1).arg(-8));
+    }
+
+    void readOrWriteLeavesPoseMode_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("read") << false << "P0B";
+        QTest::newRow("write") << true << "P0E";
+    }
+    void readOrWriteLeavesPoseMode()
+    {
+        QFETCH(bool, write);
+        QFETCH(QString, request);
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        w.CBoxRun1->click();
+        b.settle();
+        b.robot->clearLog();
+
+        (write ? w.BtZpWrite : w.BtZpRead)->click();
+        QVERIFY(!w.CBoxRun1->isChecked() && !w.CBoxRun2->isChecked());
+        QVERIFY(w.CBoxRun1->isEnabled() && w.CBoxRun2->isEnabled()); // still connected
+        QVERIFY(w.logLines().contains(w.uiTexts[Text::PoseModeLeft]));
+        b.settle();
+        QCOMPARE(b.words(), QStringList({"L", request}));
+        QVERIFY(!b.robot->inDirectMode());
+
+        // A later trim changes the row only.
+        b.robot->clearLog();
+        w.UpDown3->clickHalf(UpDownButton::Up);
+        b.settle();
+        QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("71"));
+        QCOMPARE(b.words(), QStringList());
+    }
+
+    void writeRefusesValuesOutsideAByte()
+    {
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        w.ZpEdits[5]->setText(QStringLiteral("300"));
+        w.ZpEdits[9]->setText(QStringLiteral("-1"));
+        b.robot->clearLog();
+
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages,
+                 QStringList{"Zero Point data out of range (0-255), nothing written: servo 5 = 300, servo 9 = -1"});
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"L"});
+        QCOMPARE(b.robot->zeroPoints(), Robot);
+        QCOMPARE(w.RobotZeroPoints, Robot);
+        QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("300"));
+    }
+
+    // A reply with a wrong checksum is asked for again, three attempts in
+    // all; after the third it is taken, and the log warns.
+    void zeroPointRepliesWithAWrongChecksum_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<int>("badReplies");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("read, first reply bad") << false << 1 << 2 << false;
+        QTest::newRow("read, two bad") << false << 2 << 3 << false;
+        QTest::newRow("read, every reply bad") << false << INT_MAX << 3 << true;
+        QTest::newRow("write, first echo bad") << true << 1 << 2 << false;
+        QTest::newRow("write, every echo bad") << true << INT_MAX << 3 << true;
+    }
+    void zeroPointRepliesWithAWrongChecksum()
+    {
+        QFETCH(bool, write);
+        QFETCH(int, badReplies);
+        QFETCH(int, requests);
+        QFETCH(bool, warned);
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        if (write)
+            w.BtZpRead->click();
+        sim::RobotConfig config;
+        config.badChecksumType = write ? 0x0E : 0x0B;
+        config.badChecksumReplies = badReplies;
+        b.robot->setConfig(config);
+        b.robot->clearLog();
+
+        ZeroPointRow expected = Robot;
+        if (write) {
+            w.UpDown0->clickHalf(UpDownButton::Up); // 121
+            expected[0] = 121;
+            w.BtZpWrite->click();
+            QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
+        } else {
+            w.BtZpRead->click();
+            QVERIFY(b.fx.boxes.messages.isEmpty());
+        }
+        b.settle();
+        QCOMPARE(b.words(), QStringList{"L"} + repeated(write ? "P0E" : "P0B", requests));
+        QCOMPARE(w.RobotZeroPoints, expected);
+        QCOMPARE(texts(w), numbers(expected));
+        const QString warning = w.uiTexts[Text::NoisyLine].arg(QString::fromStdString(b.robot->portName()));
+        QCOMPARE(w.logLines().contains(warning), warned);
+    }
+
+    void handshakeRepliesWithAWrongChecksum_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("badReplies");
+        QTest::addColumn<int>("versionQueries");
+        QTest::addColumn<int>("platformQueries");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("version, first reply bad") << 0x12 << 1 << 2 << 1 << false;
+        QTest::newRow("version, every reply bad") << 0x12 << INT_MAX << 3 << 1 << true;
+        QTest::newRow("platform, two bad") << 0x11 << 2 << 1 << 3 << false;
+        QTest::newRow("platform, every reply bad") << 0x11 << INT_MAX << 1 << 3 << true;
+    }
+    void handshakeRepliesWithAWrongChecksum()
+    {
+        QFETCH(int, type);
+        QFETCH(int, badReplies);
+        QFETCH(int, versionQueries);
+        QFETCH(int, platformQueries);
+        QFETCH(bool, warned);
+        sim::RobotConfig config;
+        config.badChecksumType = std::uint8_t(type);
+        config.badChecksumReplies = badReplies;
+        auto robot = startRobot(config);
+        QVERIFY(robot);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        const QString port = QString::fromStdString(robot->portName());
+
+        fx.pressConnect(port);
+        QVERIFY(w.ApdComPort1.isOpen());
+        QCOMPARE(int(w.FirmwareVersion.major), 1);
+        QCOMPARE(int(w.FirmwareVersion.minor), 7);
+        QCOMPARE(int(w.PlatformMode), 4);
+        QTRY_COMPARE(int(framesOfKind(*robot, sim::FrameKind::Setting).size()), 32);
+        QCOMPARE(packetCount(*robot, 0x12), versionQueries);
+        QCOMPARE(packetCount(*robot, 0x11), platformQueries);
+        QStringList log{w.uiTexts[Text::FirmwarePrefix] + QStringLiteral(" 1.7]")};
+        if (warned)
+            log << w.uiTexts[Text::NoisyLine].arg(port);
+        log << w.uiTexts[Text::Connected];
+        QCOMPARE(w.logLines(), log);
+        QVERIFY(fx.boxes.messages.isEmpty());
+    }
+
+    // A write whose echo is wrong or missing: the robot's values are read
+    // back and the row, which keeps what the user wrote, is coloured against them.
+    void failedWriteReadsTheRobotBack_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("echo differs, values stored") << "wrong echo" << QStringList{"L", "P0E", "P0B"} << true;
+        QTest::newRow("no echo, nothing stored") << "ignored" << QStringList{"L", "P0E", "P0B"} << false;
+        QTest::newRow("controller silent") << "silent" << QStringList{"L", "P0E", "P0B"} << false;
+    }
+    void failedWriteReadsTheRobotBack()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, words);
+        QFETCH(bool, stored);
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        sim::RobotConfig config;
+        config.wrongWriteEcho = fault == QLatin1String("wrong echo");
+        config.ignoreWrites = fault == QLatin1String("ignored");
+        config.silentController = fault == QLatin1String("silent");
+        b.robot->setConfig(config);
+        b.robot->clearLog();
+        w.UpDown0->clickHalf(UpDownButton::Down); // 119, under the robot's 120
+        const ZeroPointRow written = with(Robot, 0, 119);
+        const QList<QColor> coloursBefore = colours(w);
+
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing failed."});
+        b.settle();
+        QCOMPARE(b.words(), words);
+        QCOMPARE(texts(w), numbers(written)); // what the user wrote stays in the row
+        if (fault == QLatin1String("silent")) {
+            QCOMPARE(w.logLines().last(), w.uiTexts[Text::WriteReadBackFailed]);
+            QCOMPARE(w.RobotZeroPoints, Robot);
+            QCOMPARE(colours(w), coloursBefore);
+            QVERIFY(w.ZpNotWritten);
+            return;
+        }
+        const ZeroPointRow held = stored ? written : Robot;
+        QCOMPARE(b.robot->zeroPoints(), held);
+        QCOMPARE(w.RobotZeroPoints, held);
+        QCOMPARE(w.logLines().last(), w.uiTexts[Text::WriteReadBack].arg(rowLine(held)));
+        QCOMPARE(boxColor(w.ZpEdits[0]), QColor(stored ? Colors::White : Colors::Aqua));
+        QCOMPARE(colours(w).mid(1), QList<QColor>(15, QColor(Colors::White)));
+        QCOMPARE(w.ZpNotWritten, !stored);
+    }
+
+    // Noise before a position answer is not taken as where the servo stands.
+    void noisyPositionAnswers_data()
+    {
+        QTest::addColumn<int>("noisyAnswers");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("first answer noisy: asked again") << 1 << true;
+        QTest::newRow("two noisy: asked a third time") << 2 << true;
+        QTest::newRow("every answer noisy: as a silent servo") << INT_MAX << false;
+    }
+    void noisyPositionAnswers()
+    {
+        QFETCH(int, noisyAnswers);
+        QFETCH(bool, moved);
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        sim::RobotConfig config;
+        config.noisyServo = 3;
+        config.noisyAnswers = noisyAnswers;
+        b.robot->setConfig(config);
+        b.robot->clearLog();
+
+        w.CBoxRun1->click();
+        b.settle();
+        const int asked = noisyAnswers >= 3 ? 3 : noisyAnswers + 1;
+        QStringList expected{"P10", "Q0", "Q1", "Q2"};
+        expected += repeated("Q3", asked);
+        if (moved) {
+            expected += queries().mid(4);
+            expected += moves(Pose::Zero, Standing, Robot, 10);
+            QVERIFY(b.fx.boxes.messages.isEmpty());
+            QCOMPARE(b.robot->servoPositions(), Robot);
+        } else {
+            QCOMPARE(b.fx.boxes.messages, QStringList{QStringLiteral("vMD [ 3") + w.uiTexts[Text::ServoSilentSuffix]});
+            QCOMPARE(b.robot->servoPositions(), Standing);
+        }
+        QCOMPARE(b.words(), expected);
+    }
+};
+
+QTEST_MAIN(TestWireSafety)
+#include "tst_wire_safety.moc"
