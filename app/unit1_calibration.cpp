@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSignalBlocker>
 #include <optional>
 
@@ -278,6 +279,10 @@ void TForm1::BtLoadFileClick()
     if (path.isEmpty())
         return;
     const ZeroPointFileLoad file = loadZeroPointFile(path);
+    if (file.status == ZeroPointFileLoad::Unreadable) {
+        messages().showError(this, file.error);
+        return;
+    }
     if (file.status == ZeroPointFileLoad::NotANumber)
         throw ConversionError(file.badText);
     if (file.status == ZeroPointFileLoad::Invalid) {
@@ -308,7 +313,14 @@ void TForm1::BtSaveFileClick()
     const QString chosen = messages().getSaveFileName(this, SaveFilter);
     if (chosen.isEmpty())
         return;
+    // The dialog asks nothing itself: the file written may not be the one
+    // chosen (robot.txt saves as robot.INI), so the question names the real one.
+    const QString path = zeroPointFilePath(chosen);
+    if (QFileInfo(path).isFile()
+        && !messages().askYesNo(this, CalibrationMessages::replaceFileQuestion(path),
+                                CalibrationMessages::ReplaceFileCaption))
+        return;
     QString error;
-    if (!saveZeroPointFile(zeroPointFilePath(chosen), texts, &error))
+    if (!saveZeroPointFile(path, texts, &error))
         messages().showError(this, error);
 }

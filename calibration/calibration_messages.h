@@ -1,4 +1,5 @@
 #pragma once
+#include <QDir>
 #include <QString>
 
 // The fixed English messages of the zero-point operations. Two of them differ
@@ -12,4 +13,10 @@ inline const QString WriteFailed = QStringLiteral("Zero Point writing failed.");
 inline const QString FileInvalid = QStringLiteral("Zero Point Data invalid.");
 // Shown before the servo ID and the silent-servo text (T23).
 inline const QString SilentServoPrefix = QStringLiteral("vMD [ ");
+// The question before a save changes the zero points of an existing file.
+inline const QString ReplaceFileCaption = QStringLiteral("Save zero points");
+inline QString replaceFileQuestion(const QString &path)
+{
+    return QStringLiteral("%1 already exists. Replace the zero points it holds?").arg(QDir::toNativeSeparators(path));
+}
 } // namespace CalibrationMessages

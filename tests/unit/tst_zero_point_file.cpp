@@ -1,8 +1,13 @@
 // Zero-point files: what a save writes, what a load accepts, the file name a
 // save uses, and that a re-save keeps the rest of a file.
+#include "app/safe_file.h"
+#include "app/text_decoding.h"
 #include "calibration/zero_point_file.h"
 #include "calibration/zero_point_tables.h"
+#include "support/fifo.h"
+#include "support/full_filesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +37,12 @@ QByteArray linkSection(int changedKey = -1, const QByteArray &line = QByteArray(
         out += "ID" + QByteArray::number(i) + "=" + QByteArray::number(101 + i) + "\r\n";
     }
     return out;
+}
+
+// The same text as UTF-16 little-endian with its mark.
+QByteArray utf16(const QByteArray &ascii)
+{
+    return encodeText(QString::fromLatin1(ascii), TextEncoding::Utf16Le);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -89,8 +100,8 @@ private slots:
         QVERIFY(saveZeroPointFile(path, texts, &error));
         QVERIFY(readFile(path).contains("ID4=300\r\n"));
         QVERIFY(readFile(path).contains("ID14=300\r\n"));
-        // ... and loads as its low 8 bits.
-        QCOMPARE(int(loadZeroPointFile(path).values[4]), 44);
+        // ... and is refused when loaded, never cut to 8 bits.
+        QCOMPARE(loadZeroPointFile(path).status, ZeroPointFileLoad::Invalid);
     }
 
     void load_data()
@@ -102,7 +113,13 @@ private slots:
 
         QTest::newRow("sound") << linkSection() << ZeroPointFileLoad::Loaded << QString() << 105;
         QTest::newRow("names in any case") << linkSection().toLower() << ZeroPointFileLoad::Loaded << QString() << 105;
-        QTest::newRow("300 loads as 44") << linkSection(4, "ID4=300") << ZeroPointFileLoad::Loaded << QString() << 44;
+        QTest::newRow("255 is the top") << linkSection(4, "ID4=255") << ZeroPointFileLoad::Loaded << QString() << 255;
+        QTest::newRow("1 is the bottom") << linkSection(4, "ID4=1") << ZeroPointFileLoad::Loaded << QString() << 1;
+        QTest::newRow("300 is not cut to 44") << linkSection(4, "ID4=300") << ZeroPointFileLoad::Invalid << QString()
+                                              << 0;
+        QTest::newRow("-1 is not cut to 255") << linkSection(4, "ID4=-1") << ZeroPointFileLoad::Invalid << QString()
+                                              << 0;
+        QTest::newRow("UTF-16 file") << utf16(linkSection()) << ZeroPointFileLoad::Loaded << QString() << 105;
         QTest::newRow("only LINK1") << linkSection().replace("[LINK]", "[LINK1]") << ZeroPointFileLoad::Invalid
                                     << QString() << 0;
         QTest::newRow("empty file") << QByteArray() << ZeroPointFileLoad::Invalid << QString() << 0;
@@ -130,6 +147,71 @@ private slots:
         QCOMPARE(load.badText, badText);
         if (status == ZeroPointFileLoad::Loaded)
             QCOMPARE(int(load.values[4]), value4);
+    }
+
+    // What is not a regular file is never opened, and nothing over the size
+    // limit is read: both are refused with a message naming the file.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo.INI" << "it is not a regular file";
+        QTest::newRow("folder") << "folder.INI" << "it is not a regular file";
+        QTest::newRow("over 1 MB") << "big.INI" << "it is larger than 1 MB";
+    }
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(makeFifo(dir.filePath("fifo.INI")));
+        QVERIFY(QDir(dir.path()).mkdir("folder.INI"));
+        QVERIFY(writeFile(dir.filePath("big.INI"), linkSection() + QByteArray(MaxFileBytes, ';')));
+        const QString path = dir.filePath(name);
+        const QString expected = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+
+        const ZeroPointFileLoad load = loadZeroPointFile(path);
+        QCOMPARE(load.status, ZeroPointFileLoad::Unreadable);
+        QCOMPARE(load.error, "Cannot read " + expected);
+
+        QString error;
+        QVERIFY(!saveZeroPointFile(path, defaultTexts(), &error));
+        QCOMPARE(error, "Cannot read " + expected);
+        QVERIFY(QFileInfo(dir.filePath("fifo.INI")).exists() && !QFileInfo(dir.filePath("fifo.INI")).isFile());
+        QCOMPARE(QFileInfo(dir.filePath("big.INI")).size(), linkSection().size() + MaxFileBytes);
+    }
+
+    // A file a Windows editor saved as UTF-16 stays UTF-16 when saved into.
+    void resaveKeepsUtf16()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("robot.INI"));
+        QVERIFY(writeFile(path, utf16("; mine\r\n" + linkSection())));
+        const QString fresh = dir.filePath(QStringLiteral("fresh.INI"));
+        QString error;
+        QVERIFY2(saveZeroPointFile(path, defaultTexts(), &error), qPrintable(error));
+        QVERIFY2(saveZeroPointFile(fresh, defaultTexts(), &error), qPrintable(error));
+        // The same lines a new file gets, after the user's comment, all UTF-16.
+        QCOMPARE(readFile(path), utf16("; mine\r\n" + readFile(fresh)));
+        QCOMPARE(loadZeroPointFile(path).values, DefaultZeroPoints);
+    }
+
+    // A save that runs out of space leaves an existing file as it was and
+    // creates no file where there was none, and says why.
+    void fullDiskLeavesFilesAlone()
+    {
+        FULL_FILESYSTEM_OR_SKIP(fs);
+        const QByteArray old = "; robot 7\r\n" + linkSection();
+        QVERIFY(fs.writeFile("robot.INI", old));
+        QVERIFY(fs.fill());
+        for (const QString &name : {QStringLiteral("robot.INI"), QStringLiteral("new.INI")}) {
+            QString error;
+            QVERIFY(!saveZeroPointFile(fs.filePath(name), defaultTexts(), &error));
+            QCOMPARE(error, QStringLiteral("Cannot write %1: No space left on device")
+                                .arg(QDir::toNativeSeparators(fs.filePath(name))));
+        }
+        QCOMPARE(readFile(fs.filePath("robot.INI")), old);
+        QCOMPARE(fs.entries(), QStringList{"robot.INI"});
     }
 
     void missingFileIsInvalid()
