@@ -12,3 +12,8 @@ bool syncToDisk(QFileDevice &file, QString *reason);
 
 // Renames from over to, replacing an existing file at to atomically.
 bool replaceFile(const QString &from, const QString &to, QString *reason);
+
+// Gives the file at from the name to only if nothing stands at to, in one
+// step, so a file that appears there meanwhile is never replaced.
+enum class RenameOutcome { Renamed, TargetExists, Failed };
+RenameOutcome renameIfAbsent(const QString &from, const QString &to, QString *reason);

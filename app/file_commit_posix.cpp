@@ -24,3 +24,17 @@ bool replaceFile(const QString &from, const QString &to, QString *reason)
         *reason = qt_error_string(errno);
     return false;
 }
+
+RenameOutcome renameIfAbsent(const QString &from, const QString &to, QString *reason)
+{
+    // link() fails with EEXIST when the name is taken, and never replaces.
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+        ::unlink(QFile::encodeName(from).constData());
+        return RenameOutcome::Renamed;
+    }
+    if (errno == EEXIST)
+        return RenameOutcome::TargetExists;
+    if (reason)
+        *reason = qt_error_string(errno);
+    return RenameOutcome::Failed;
+}

@@ -31,3 +31,18 @@ bool replaceFile(const QString &from, const QString &to, QString *reason)
         *reason = qt_error_string(static_cast<int>(GetLastError()));
     return false;
 }
+
+RenameOutcome renameIfAbsent(const QString &from, const QString &to, QString *reason)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return RenameOutcome::Renamed;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return RenameOutcome::TargetExists;
+    if (reason)
+        *reason = qt_error_string(static_cast<int>(error));
+    return RenameOutcome::Failed;
+}

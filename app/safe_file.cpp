@@ -17,13 +17,13 @@ QString cannotRead(const QString &path, const QString &reason)
 const QString NotARegularFile = QStringLiteral("it is not a regular file");
 const QString TooLargeReason = QStringLiteral("it is larger than 1 MB");
 
-// A new, empty file beside target that no other file of that name stood at.
-bool createTemporary(const QFileInfo &target, QFile &temp, QString *reason)
+// A new, empty file in folder, named after baseName, that no other file of
+// that name stood at.
+bool createTemporary(const QString &folder, const QString &baseName, QFile &temp, QString *reason)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString suffix = QString::number(QRandomGenerator::global()->generate(), 36);
-        temp.setFileName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') + suffix
-                         + QStringLiteral(".tmp"));
+        temp.setFileName(folder + QStringLiteral("/.") + baseName + QLatin1Char('.') + suffix + QStringLiteral(".tmp"));
         if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return true;
         if (!QFileInfo::exists(temp.fileName()) && !QFileInfo(temp.fileName()).isSymLink()) {
@@ -33,6 +33,33 @@ bool createTemporary(const QFileInfo &target, QFile &temp, QString *reason)
     }
     *reason = QStringLiteral("no free name for a temporary file");
     return false;
+}
+
+// bytes in a new temporary file in folder, every step checked: write, flush,
+// sync to disk, close. On failure the file is removed and *reason holds the
+// system's reason, taken before anything else touches the file.
+bool writeTemporary(const QString &folder, const QString &baseName, const QByteArray &bytes, QFile &temp,
+                    QString *reason)
+{
+    if (!createTemporary(folder, baseName, temp, reason))
+        return false;
+    const auto fail = [&](const QString &why) {
+        *reason = why;
+        temp.close();
+        QFile::remove(temp.fileName());
+        return false;
+    };
+    if (temp.write(bytes) != bytes.size())
+        return fail(temp.errorString());
+    if (!temp.flush())
+        return fail(temp.errorString());
+    QString why;
+    if (!syncToDisk(temp, &why))
+        return fail(why);
+    temp.close();
+    if (temp.error() != QFileDevice::NoError)
+        return fail(temp.errorString());
+    return true;
 }
 
 } // namespace
@@ -87,32 +114,40 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 
     QFile temp;
     QString reason;
-    if (!createTemporary(target, temp, &reason)) {
+    if (!writeTemporary(target.absolutePath(), target.fileName(), bytes, temp, &reason)) {
         if (error)
             *error = cannotWrite(path, reason);
         return false;
     }
-    // The reason is taken before anything else touches the file.
-    const auto fail = [&](const QString &why) {
-        temp.close();
-        QFile::remove(temp.fileName());
-        if (error)
-            *error = cannotWrite(path, why);
-        return false;
-    };
-    if (temp.write(bytes) != bytes.size())
-        return fail(temp.errorString());
-    if (!temp.flush())
-        return fail(temp.errorString());
-    if (!syncToDisk(temp, &reason))
-        return fail(reason);
-    temp.close();
-    if (temp.error() != QFileDevice::NoError)
-        return fail(temp.errorString());
     // A replaced file keeps its permissions; a new one has the usual ones.
     if (exists)
         QFile::setPermissions(temp.fileName(), QFile::permissions(target.filePath()));
-    if (!replaceFile(temp.fileName(), target.filePath(), &reason))
-        return fail(reason);
+    if (!replaceFile(temp.fileName(), target.filePath(), &reason)) {
+        QFile::remove(temp.fileName());
+        if (error)
+            *error = cannotWrite(path, reason);
+        return false;
+    }
     return true;
+}
+
+QString createFileAtomically(const QString &folder, const std::function<QString(int)> &nameFor,
+                             const QByteArray &bytes, QString *reason)
+{
+    QFile temp;
+    QString why;
+    if (!writeTemporary(folder, nameFor(1), bytes, temp, &why)) {
+        *reason = why;
+        return QString();
+    }
+    RenameOutcome outcome = RenameOutcome::TargetExists;
+    for (int n = 1; n <= 1000 && outcome == RenameOutcome::TargetExists; ++n) {
+        const QString target = folder + QLatin1Char('/') + nameFor(n);
+        outcome = renameIfAbsent(temp.fileName(), target, &why);
+        if (outcome == RenameOutcome::Renamed)
+            return target;
+    }
+    QFile::remove(temp.fileName());
+    *reason = why.isEmpty() ? QStringLiteral("every name is taken") : why;
+    return QString();
 }

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Every file the tool reads or writes (settings, language and zero-point
 // files) goes through these two functions, so that a FIFO, a device or a
 // folder under a file's name is never opened, a huge file is never read into
@@ -33,6 +35,13 @@ FileRead readFileChecked(const QString &path);
 // old file stays byte for byte, the new one is removed, and *error names path
 // and the system's reason.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+// Like writeFileAtomically, but to a new file in folder: the first of
+// nameFor(1), nameFor(2), ... at which nothing stands. An existing file is
+// never replaced, not even one that appears while this runs. Returns the path
+// written, or an empty string with *reason (the system's) when it fails.
+QString createFileAtomically(const QString &folder, const std::function<QString(int)> &nameFor,
+                             const QByteArray &bytes, QString *reason);
 
 // "Cannot write <path>: <reason>", the path in the platform's spelling.
 QString cannotWrite(const QString &path, const QString &reason);

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <optional>
@@ -48,6 +49,23 @@ BoxTexts boxTexts(const TForm1 &w)
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = w.ZpEdits[i]->text();
     return texts;
+}
+
+// What a saved file (or a backup) records in [INFO]: the time, the tool's
+// version and, while a robot is connected, its port and what the handshake
+// learned (the mode is only asked of firmware newer than 1.06).
+InfoSection currentInfo(const TForm1 &w)
+{
+    InfoSection info;
+    info.time = QDateTime::currentDateTime();
+    info.toolVersion = QLatin1String(ProgramVersion);
+    if (w.ApdComPort1.isOpen() && w.ControllerFound) {
+        info.port = w.ComPortCb1A->currentText();
+        info.firmware = QStringLiteral("%1.%2").arg(w.FirmwareVersion.major).arg(w.FirmwareVersion.minor);
+        if (w.FirmwareVersion.value() > 106)
+            info.platformMode = w.PlatformMode;
+    }
+    return info;
 }
 
 bool poseTicked(const TForm1 &w)
@@ -321,6 +339,6 @@ void TForm1::BtSaveFileClick()
                                 CalibrationMessages::ReplaceFileCaption))
         return;
     QString error;
-    if (!saveZeroPointFile(path, texts, &error))
+    if (!saveZeroPointFile(path, texts, currentInfo(*this), &error))
         messages().showError(this, error);
 }

@@ -52,7 +52,15 @@ QString zeroPointFilePath(const QString &chosen)
     return withIniExtension(chosen);
 }
 
-bool saveZeroPointFile(const QString &path, const BoxTexts &texts, QString *error)
+void putZeroPoints(IniFile &file, const BoxTexts &texts)
+{
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        file.writeString(Section, key(i), texts[i]);
+        file.writeString(CopySection, key(i + 10), texts[i]);
+    }
+}
+
+bool saveZeroPointFile(const QString &path, const BoxTexts &texts, const InfoSection &info, QString *error)
 {
     FileRead::Status status = FileRead::Missing;
     IniFile file = IniFile::load(path, &status, error);
@@ -60,9 +68,7 @@ bool saveZeroPointFile(const QString &path, const BoxTexts &texts, QString *erro
     // alone; refuse rather than drop what it holds.
     if (status != FileRead::Read && status != FileRead::Missing)
         return false;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        file.writeString(Section, key(i), texts[i]);
-        file.writeString(CopySection, key(i + 10), texts[i]);
-    }
+    putZeroPoints(file, texts);
+    writeInfoSection(file, info);
     return file.save(path, error);
 }

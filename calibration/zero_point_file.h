@@ -1,7 +1,10 @@
 #pragma once
+#include "calibration/info_section.h"
 #include "calibration/zero_point_rules.h"
 
 #include <QString>
+
+class IniFile;
 
 // A ZeroPointFile: an INI file whose section "LINK" holds the sixteen zero
 // points under ID0..ID15, and whose section "LINK1" holds them again under
@@ -27,9 +30,13 @@ ZeroPointFileLoad loadZeroPointFile(const QString &path);
 // case is kept, so choosing an existing file updates that file.
 QString zeroPointFilePath(const QString &chosen);
 
-// Writes the box texts as they are into both sections, keeping every other
-// line of an existing file; atomic. False with *error naming the file when it
-// cannot be read first (not a regular file, too large, unreadable), cannot be
-// written back in its own encoding, or cannot be written; the file is then
-// untouched.
-bool saveZeroPointFile(const QString &path, const BoxTexts &texts, QString *error);
+// Puts the box texts as they are into both sections: ID0..ID15 of "LINK",
+// then ID10..ID25 of "LINK1".
+void putZeroPoints(IniFile &file, const BoxTexts &texts);
+
+// Writes the box texts into both sections and info into [INFO], keeping every
+// other line of an existing file; atomic. False with *error naming the file
+// when it cannot be read first (not a regular file, too large, unreadable),
+// cannot be written back in its own encoding, or cannot be written; the file
+// is then untouched.
+bool saveZeroPointFile(const QString &path, const BoxTexts &texts, const InfoSection &info, QString *error);

@@ -3,7 +3,7 @@
 #include "app/ini_file.h"
 #include "app/updown_button.h"
 #include "support/calibration_bench.h"
-#include "support/full_filesystem.h"
+#include "support/small_filesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,7 +129,7 @@ private slots:
     // reason, and the window closes all the same.
     void fullDiskKeepsTheOldSettingsAndTheWindowCloses()
     {
-        FULL_FILESYSTEM_OR_SKIP(fs);
+        SMALL_FILESYSTEM_OR_SKIP(fs);
         const QByteArray old = "; my robot's port\r\n[RS-232]\r\nCOM Port A=COM7\r\nBaud rate A=9\r\n";
         QVERIFY(fs.writeFile("zeropoint.INI", old));
         QVERIFY(fs.fill());

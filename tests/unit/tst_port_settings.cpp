@@ -3,7 +3,7 @@
 #include "app/safe_file.h"
 #include "app/text_decoding.h"
 #include "support/fifo.h"
-#include "support/full_filesystem.h"
+#include "support/small_filesystem.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -203,7 +203,7 @@ private slots:
     // with the system's reason, and no temporary file is left behind.
     void fullDiskKeepsTheOldSettings()
     {
-        FULL_FILESYSTEM_OR_SKIP(fs);
+        SMALL_FILESYSTEM_OR_SKIP(fs);
         const QByteArray old = "; my robot's port\r\n[RS-232]\r\nCOM Port A=COM7\r\nBaud rate A=9\r\n";
         QVERIFY(fs.writeFile("zeropoint.INI", old));
         QVERIFY(fs.fill());

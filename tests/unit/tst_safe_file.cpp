@@ -2,7 +2,7 @@
 // the old file byte for byte, on a real full filesystem too.
 #include "app/safe_file.h"
 #include "support/fifo.h"
-#include "support/full_filesystem.h"
+#include "support/small_filesystem.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -157,7 +157,7 @@ private slots:
     // flush fails: the old file must survive that, whole.
     void fullDiskLeavesTheOldFileAndSaysWhy()
     {
-        FULL_FILESYSTEM_OR_SKIP(fs);
+        SMALL_FILESYSTEM_OR_SKIP(fs);
         const QByteArray old = "; the user's note\r\n[RS-232]\r\nCOM Port A=COM7\r\n";
         QVERIFY(fs.writeFile("old.INI", old));
         QVERIFY(fs.fill());

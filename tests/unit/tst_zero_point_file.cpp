@@ -5,7 +5,7 @@
 #include "calibration/zero_point_file.h"
 #include "calibration/zero_point_tables.h"
 #include "support/fifo.h"
-#include "support/full_filesystem.h"
+#include "support/small_filesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,17 @@
 Q_DECLARE_METATYPE(ZeroPointFileLoad::Status)
 
 namespace {
+
+// What the window records when it saves while connected.
+InfoSection savedInfo()
+{
+    InfoSection info;
+    info.time = QDateTime(QDate(2026, 12, 14), QTime(8, 15, 30));
+    info.toolVersion = QStringLiteral("1.16");
+    info.port = QStringLiteral("COM3");
+    info.firmware = QStringLiteral("1.7");
+    return info;
+}
 
 BoxTexts defaultTexts()
 {
@@ -67,7 +78,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("robot.INI"));
         QString error;
-        QVERIFY2(saveZeroPointFile(path, defaultTexts(), &error), qPrintable(error));
+        QVERIFY2(saveZeroPointFile(path, defaultTexts(), savedInfo(), &error), qPrintable(error));
 
         const QList<QByteArray> lines = readFile(path).split('\n');
         QByteArrayList keys;
@@ -76,14 +87,18 @@ private slots:
             if (!line.isEmpty())
                 keys.append(line);
         }
-        // Two sections, 32 keys, LINK first with ID0..ID15, then LINK1 with ID10..ID25.
-        QCOMPARE(keys.size(), 34);
+        // LINK with ID0..ID15, then LINK1 with ID10..ID25, then INFO.
+        QCOMPARE(keys.size(), 39);
         QCOMPARE(keys[0], QByteArray("[LINK]"));
         QCOMPARE(keys[1], QByteArray("ID0=124"));
         QCOMPARE(keys[16], QByteArray("ID15=126"));
         QCOMPARE(keys[17], QByteArray("[LINK1]"));
         QCOMPARE(keys[18], QByteArray("ID10=124"));
         QCOMPARE(keys[33], QByteArray("ID25=126"));
+        QCOMPARE(keys[34], QByteArray("[INFO]"));
+        QCOMPARE(keys[35], "TIME=" + isoTimeWithOffset(savedInfo().time).toLatin1());
+        QVERIFY(keys[35].startsWith("TIME=2026-12-14T08:15:30"));
+        QCOMPARE(keys.mid(36), (QByteArrayList{"VERSION=1.16", "PORT=COM3", "FIRMWARE=1.7"}));
 
         const ZeroPointFileLoad load = loadZeroPointFile(path);
         QCOMPARE(load.status, ZeroPointFileLoad::Loaded);
@@ -97,7 +112,7 @@ private slots:
         BoxTexts texts = defaultTexts();
         texts[4] = QStringLiteral("300");
         QString error;
-        QVERIFY(saveZeroPointFile(path, texts, &error));
+        QVERIFY(saveZeroPointFile(path, texts, savedInfo(), &error));
         QVERIFY(readFile(path).contains("ID4=300\r\n"));
         QVERIFY(readFile(path).contains("ID14=300\r\n"));
         // ... and is refused when loaded, never cut to 8 bits.
@@ -175,7 +190,7 @@ private slots:
         QCOMPARE(load.error, "Cannot read " + expected);
 
         QString error;
-        QVERIFY(!saveZeroPointFile(path, defaultTexts(), &error));
+        QVERIFY(!saveZeroPointFile(path, defaultTexts(), savedInfo(), &error));
         QCOMPARE(error, "Cannot read " + expected);
         QVERIFY(QFileInfo(dir.filePath("fifo.INI")).exists() && !QFileInfo(dir.filePath("fifo.INI")).isFile());
         QCOMPARE(QFileInfo(dir.filePath("big.INI")).size(), linkSection().size() + MaxFileBytes);
@@ -189,8 +204,8 @@ private slots:
         QVERIFY(writeFile(path, utf16("; mine\r\n" + linkSection())));
         const QString fresh = dir.filePath(QStringLiteral("fresh.INI"));
         QString error;
-        QVERIFY2(saveZeroPointFile(path, defaultTexts(), &error), qPrintable(error));
-        QVERIFY2(saveZeroPointFile(fresh, defaultTexts(), &error), qPrintable(error));
+        QVERIFY2(saveZeroPointFile(path, defaultTexts(), savedInfo(), &error), qPrintable(error));
+        QVERIFY2(saveZeroPointFile(fresh, defaultTexts(), savedInfo(), &error), qPrintable(error));
         // The same lines a new file gets, after the user's comment, all UTF-16.
         QCOMPARE(readFile(path), utf16("; mine\r\n" + readFile(fresh)));
         QCOMPARE(loadZeroPointFile(path).values, DefaultZeroPoints);
@@ -200,13 +215,13 @@ private slots:
     // creates no file where there was none, and says why.
     void fullDiskLeavesFilesAlone()
     {
-        FULL_FILESYSTEM_OR_SKIP(fs);
+        SMALL_FILESYSTEM_OR_SKIP(fs);
         const QByteArray old = "; robot 7\r\n" + linkSection();
         QVERIFY(fs.writeFile("robot.INI", old));
         QVERIFY(fs.fill());
         for (const QString &name : {QStringLiteral("robot.INI"), QStringLiteral("new.INI")}) {
             QString error;
-            QVERIFY(!saveZeroPointFile(fs.filePath(name), defaultTexts(), &error));
+            QVERIFY(!saveZeroPointFile(fs.filePath(name), defaultTexts(), savedInfo(), &error));
             QCOMPARE(error, QStringLiteral("Cannot write %1: No space left on device")
                                 .arg(QDir::toNativeSeparators(fs.filePath(name))));
         }
@@ -243,12 +258,19 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("robot.INI"));
-        QVERIFY(writeFile(path, "; robot 7\r\n[Owner]\r\nName=Kim\r\n[LINK]\r\nID0=1\r\nNote=left alone\r\n"));
+        QVERIFY(writeFile(path, "; robot 7\r\n[Owner]\r\nName=Kim\r\n[LINK]\r\nID0=1\r\nNote=left alone\r\n"
+                                "[INFO]\r\nRobot=7\r\nPORT=COM9\r\n"));
+        // Saved while not connected: no port, and none left from the last save.
+        InfoSection info = savedInfo();
+        info.port.clear();
+        info.firmware.clear();
         QString error;
-        QVERIFY(saveZeroPointFile(path, defaultTexts(), &error));
+        QVERIFY(saveZeroPointFile(path, defaultTexts(), info, &error));
         const QByteArray bytes = readFile(path);
         QVERIFY(bytes.startsWith("; robot 7\r\n[Owner]\r\nName=Kim\r\n[LINK]\r\nID0=124\r\nNote=left alone\r\n"));
         QVERIFY(!bytes.contains("ID0=1\r\n"));
+        QVERIFY(bytes.contains("[INFO]\r\nRobot=7\r\nPORT=\r\nTIME="));
+        QVERIFY(bytes.contains("\r\nVERSION=1.16\r\nFIRMWARE=\r\n[LINK1]\r\n"));
         QCOMPARE(loadZeroPointFile(path).values, DefaultZeroPoints);
     }
 
@@ -259,7 +281,7 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("blocker")), "x"));
         const QString path = dir.filePath(QStringLiteral("blocker/robot.INI"));
         QString error;
-        QVERIFY(!saveZeroPointFile(path, defaultTexts(), &error));
+        QVERIFY(!saveZeroPointFile(path, defaultTexts(), savedInfo(), &error));
         QVERIFY2(error.contains(QStringLiteral("robot.INI")), qPrintable(error));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("blocker"))), QByteArray("x"));
     }

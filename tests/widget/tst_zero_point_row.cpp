@@ -2,11 +2,13 @@
 // files, and the read/write/pose controls while the port is closed.
 #include "support/zero_point_row.h"
 #include "app/box_colors.h"
+#include "app/ini_file.h"
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
+#include "calibration/info_section.h"
 #include "calibration/zero_point_tables.h"
 #include "support/fifo.h"
-#include "support/full_filesystem.h"
+#include "support/small_filesystem.h"
 #include "support/window_fixture.h"
 
 #include <QDir>
@@ -330,6 +332,15 @@ private slots:
                  asked ? QStringList{"Save zero points|" + target + " already exists. Replace the zero points it holds?"}
                        : QStringList());
         QCOMPARE(fx.readFile("robot.INI").contains("ID0=124"), written);
+        if (written) {
+            // Not connected: time and version, no port and no firmware.
+            const QByteArray bytes = fx.readFile("robot.INI");
+            const InfoSection info = readInfoSection(IniFile::fromBytes(bytes));
+            QVERIFY(qAbs(info.time.secsTo(QDateTime::currentDateTime())) < 60);
+            QCOMPARE(info.toolVersion, QStringLiteral("1.16"));
+            QVERIFY(info.port.isEmpty() && info.firmware.isEmpty() && !info.platformMode);
+            QVERIFY(bytes.contains("PORT=") && bytes.contains("FIRMWARE="));
+        }
         if (existing == "robot.txt")
             QCOMPARE(fx.readFile("robot.txt"), QByteArray("; kept\n"));
         QVERIFY(fx.boxes.errors.isEmpty());
@@ -337,7 +348,7 @@ private slots:
 
     void saveOnAFullDiskSaysSoAndLeavesNoFile()
     {
-        FULL_FILESYSTEM_OR_SKIP(fs);
+        SMALL_FILESYSTEM_OR_SKIP(fs);
         QVERIFY(fs.fill());
         WindowFixture fx;
         TForm1 &w = fx.create();

@@ -1,4 +1,4 @@
-#include "support/full_filesystem.h"
+#include "support/small_filesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +19,8 @@ bool run(const QString &program, const QStringList &arguments, QString *problem)
     QProcess p;
     p.start(program, arguments);
     if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *problem = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed()
-            + p.errorString();
+        const QString output = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        *problem = program + QStringLiteral(": ") + (output.isEmpty() ? p.errorString() : output);
         return false;
     }
     return true;
@@ -28,7 +28,7 @@ bool run(const QString &program, const QStringList &arguments, QString *problem)
 
 } // namespace
 
-FullFilesystem::FullFilesystem()
+SmallFilesystem::SmallFilesystem()
 {
     if (!dir_.isValid()) {
         problem = QStringLiteral("no temporary folder");
@@ -37,13 +37,13 @@ FullFilesystem::FullFilesystem()
     mounted_ = mountTmpfs() || mountLoopImage();
 }
 
-FullFilesystem::~FullFilesystem()
+SmallFilesystem::~SmallFilesystem()
 {
     if (mounted_)
         ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
 }
 
-bool FullFilesystem::mountTmpfs()
+bool SmallFilesystem::mountTmpfs()
 {
     if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0)
         return true;
@@ -51,7 +51,7 @@ bool FullFilesystem::mountTmpfs()
     return false;
 }
 
-bool FullFilesystem::mountLoopImage()
+bool SmallFilesystem::mountLoopImage()
 {
     QString why;
     const QString image = imageDir_.filePath(QStringLiteral("fs.img"));
@@ -71,13 +71,13 @@ bool FullFilesystem::mountLoopImage()
     return false;
 }
 
-bool FullFilesystem::writeFile(const QString &name, const QByteArray &bytes) const
+bool SmallFilesystem::writeFile(const QString &name, const QByteArray &bytes) const
 {
     QFile f(filePath(name));
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
 }
 
-bool FullFilesystem::fill()
+bool SmallFilesystem::fill()
 {
     const int fd = ::open(QFile::encodeName(filePath(QLatin1String(Filler))).constData(),
                           O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -100,7 +100,12 @@ bool FullFilesystem::fill()
     return full;
 }
 
-QStringList FullFilesystem::entries() const
+bool SmallFilesystem::makeReadOnly()
+{
+    return ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+QStringList SmallFilesystem::entries() const
 {
     QStringList list = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     list.removeAll(QLatin1String(Filler));
