@@ -37,6 +37,9 @@ QString QtMessageBoxes::getSaveFileName(QWidget *owner, const QString &filter)
 {
     QFileDialog dialog(owner, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The caller may write another name than the one chosen (the extension is
+    // replaced), so the caller asks before replacing, naming the real file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -14,7 +14,8 @@ public:
     virtual bool askYesNo(QWidget *owner, const QString &text, const QString &caption) = 0;
     // The standard error box, showing an error's own text.
     virtual void showError(QWidget *owner, const QString &text) = 0;
-    // File dialogs; an empty result means cancelled.
+    // File dialogs; an empty result means cancelled. The save dialog asks no
+    // question about an existing file.
     virtual QString getOpenFileName(QWidget *owner, const QString &filter, const QString &defaultSuffix) = 0;
     virtual QString getSaveFileName(QWidget *owner, const QString &filter) = 0;
 };

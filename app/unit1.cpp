@@ -45,8 +45,13 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormCreate()
 {
+    // Files found at start-up but refused for what they are (a FIFO, a device,
+    // a huge file) count as missing; the user is told once the window is built.
+    QStringList refusedFiles;
+
     // 1. Port settings.
-    const PortSettings settings = readPortSettings(options_.settingsPath, options_.fallbackSettingsPath);
+    const PortSettings settings =
+        readPortSettings(options_.settingsPath, options_.fallbackSettingsPath, &refusedFiles);
     ComPortCb1A->setCurrentText(settings.portName);
     ComPortCb1A->setEditText(settings.portName);
     BaudRateCb1A->setCurrentIndex(settings.baudIndex >= 0 && settings.baudIndex < BaudRateCb1A->count()
@@ -82,9 +87,14 @@ void TForm1::FormCreate()
     setWindowTitle(uiTexts[Text::Title]);
     if (settled.fromLanguageFile)
         ApplyUiTexts();
+    if (!settled.refusal.isEmpty())
+        refusedFiles.append(settled.refusal);
 
     // 6. The connection instruction.
     appendLog(uiTexts[Text::ConnectHint]);
+
+    for (const QString &refusal : refusedFiles)
+        messages().ShowMessage(this, refusal);
 }
 
 void TForm1::clearLog()

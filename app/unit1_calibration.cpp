@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <optional>
@@ -48,6 +50,23 @@ BoxTexts boxTexts(const TForm1 &w)
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = w.ZpEdits[i]->text();
     return texts;
+}
+
+// What a saved file (or a backup) records in [INFO]: the time, the tool's
+// version and, while a robot is connected, its port and what the handshake
+// learned (the mode is only asked of firmware newer than 1.06).
+InfoSection currentInfo(const TForm1 &w)
+{
+    InfoSection info;
+    info.time = QDateTime::currentDateTime();
+    info.toolVersion = QLatin1String(ProgramVersion);
+    if (w.ApdComPort1.isOpen() && w.ControllerFound) {
+        info.port = w.ComPortCb1A->currentText();
+        info.firmware = QStringLiteral("%1.%2").arg(w.FirmwareVersion.major).arg(w.FirmwareVersion.minor);
+        if (w.FirmwareVersion.value() > 106)
+            info.platformMode = w.PlatformMode;
+    }
+    return info;
 }
 
 bool poseTicked(const TForm1 &w)
@@ -367,6 +386,10 @@ void TForm1::BtLoadFileClick()
     if (path.isEmpty())
         return;
     const ZeroPointFileLoad file = loadZeroPointFile(path);
+    if (file.status == ZeroPointFileLoad::Unreadable) {
+        messages().showError(this, file.error);
+        return;
+    }
     if (file.status == ZeroPointFileLoad::NotANumber)
         throw ConversionError(file.badText);
     if (file.status == ZeroPointFileLoad::Invalid) {
@@ -397,7 +420,14 @@ void TForm1::BtSaveFileClick()
     const QString chosen = messages().getSaveFileName(this, SaveFilter);
     if (chosen.isEmpty())
         return;
+    // The dialog asks nothing itself: the file written may not be the one
+    // chosen (robot.txt saves as robot.INI), so the question names the real one.
+    const QString path = zeroPointFilePath(chosen);
+    if (QFileInfo(path).isFile()
+        && !messages().askYesNo(this, CalibrationMessages::replaceFileQuestion(path),
+                                CalibrationMessages::ReplaceFileCaption))
+        return;
     QString error;
-    if (!saveZeroPointFile(zeroPointFilePath(chosen), texts, &error))
+    if (!saveZeroPointFile(path, texts, currentInfo(*this), &error))
         messages().showError(this, error);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDir>
 #include <QString>
 
 // The fixed English messages of the zero-point operations. Two of them differ
@@ -15,4 +16,10 @@ inline const QString SilentServoPrefix = QStringLiteral("vMD [ ");
 // Values the robot cannot take (outside 0-255); %1 lists "servo N = value".
 inline const QString WriteOutOfRange = QStringLiteral("Zero Point data out of range (0-255), nothing written: %1");
 inline const QString PoseOutOfRange = QStringLiteral("Pose not started, position out of range (0-255): %1");
+// The question before a save changes the zero points of an existing file.
+inline const QString ReplaceFileCaption = QStringLiteral("Save zero points");
+inline QString replaceFileQuestion(const QString &path)
+{
+    return QStringLiteral("%1 already exists. Replace the zero points it holds?").arg(QDir::toNativeSeparators(path));
+}
 } // namespace CalibrationMessages

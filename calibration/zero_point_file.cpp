@@ -3,7 +3,6 @@
 #include "core/conversions.h"
 #include "core/ini_file.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -20,8 +19,14 @@ QString key(std::size_t number)
 
 ZeroPointFileLoad loadZeroPointFile(const QString &path)
 {
-    const IniFile file = IniFile::load(path);
     ZeroPointFileLoad result;
+    FileRead::Status status = FileRead::Missing;
+    const IniFile file = IniFile::load(path, &status, &result.error);
+    // A missing file reads like one without keys and is refused as Invalid.
+    if (status != FileRead::Read && status != FileRead::Missing) {
+        result.status = ZeroPointFileLoad::Unreadable;
+        return result;
+    }
     for (std::size_t i = 0; i < result.values.size(); ++i) {
         const QString text = file.readString(Section, key(i), QStringLiteral("0"));
         int value = 0;
@@ -30,11 +35,11 @@ ZeroPointFileLoad loadZeroPointFile(const QString &path)
             result.badText = text;
             return result;
         }
-        if (lowByte(value) == 0) {
+        if (value < 1 || value > 255) {
             result.status = ZeroPointFileLoad::Invalid;
             return result;
         }
-        result.values[i] = lowByte(value);
+        result.values[i] = static_cast<std::uint8_t>(value);
     }
     result.status = ZeroPointFileLoad::Loaded;
     return result;
@@ -47,20 +52,23 @@ QString zeroPointFilePath(const QString &chosen)
     return withIniExtension(chosen);
 }
 
-bool saveZeroPointFile(const QString &path, const BoxTexts &texts, QString *error)
+void putZeroPoints(IniFile &file, const BoxTexts &texts)
 {
-    bool exists = false;
-    IniFile file = IniFile::load(path, &exists);
-    // A file that is there but cannot be read would be replaced by our keys
-    // alone; refuse rather than drop what it holds.
-    if (exists && !QFileInfo(path).isReadable()) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         file.writeString(Section, key(i), texts[i]);
         file.writeString(CopySection, key(i + 10), texts[i]);
     }
+}
+
+bool saveZeroPointFile(const QString &path, const BoxTexts &texts, const InfoSection &info, QString *error)
+{
+    FileRead::Status status = FileRead::Missing;
+    IniFile file = IniFile::load(path, &status, error);
+    // A file that is there but cannot be read would be replaced by our keys
+    // alone; refuse rather than drop what it holds.
+    if (status != FileRead::Read && status != FileRead::Missing)
+        return false;
+    putZeroPoints(file, texts);
+    writeInfoSection(file, info);
     return file.save(path, error);
 }

@@ -1,22 +1,28 @@
 #pragma once
+#include "calibration/info_section.h"
 #include "calibration/zero_point_rules.h"
 
 #include <QString>
+
+class IniFile;
 
 // A ZeroPointFile: an INI file whose section "LINK" holds the sixteen zero
 // points under ID0..ID15, and whose section "LINK1" holds them again under
 // ID10..ID25 (written, never read).
 
 struct ZeroPointFileLoad {
-    enum Status { Loaded, Invalid, NotANumber };
+    enum Status { Loaded, Invalid, NotANumber, Unreadable };
     Status status = Invalid;
     ZeroPointRow values{};
     QString badText; // NotANumber: the value that is not a whole number
+    QString error;   // Unreadable: names the file and the reason
 };
 
 // Reads ID0..ID15 of "LINK" in order; a missing file, section or key reads as
-// "0". A value whose low 8 bits are 0 makes the file Invalid; a value that is
-// not a whole number stops the reading as NotANumber.
+// "0". A value outside 1..255 makes the file Invalid (a servo never holds 0,
+// and no value is cut to 8 bits); a value that is not a whole number stops the
+// reading as NotANumber. A path that is not a regular file, a file over the
+// size limit or one that cannot be read is Unreadable; nothing is read then.
 ZeroPointFileLoad loadZeroPointFile(const QString &path);
 
 // The name a save writes to: the chosen name with its extension replaced by
@@ -24,7 +30,13 @@ ZeroPointFileLoad loadZeroPointFile(const QString &path);
 // case is kept, so choosing an existing file updates that file.
 QString zeroPointFilePath(const QString &chosen);
 
-// Writes the box texts as they are into both sections, keeping every other
-// line of an existing file; atomic. False with *error naming the file when it
-// cannot be read back first or cannot be written; the file is then untouched.
-bool saveZeroPointFile(const QString &path, const BoxTexts &texts, QString *error);
+// Puts the box texts as they are into both sections: ID0..ID15 of "LINK",
+// then ID10..ID25 of "LINK1".
+void putZeroPoints(IniFile &file, const BoxTexts &texts);
+
+// Writes the box texts into both sections and info into [INFO], keeping every
+// other line of an existing file; atomic. False with *error naming the file
+// when it cannot be read first (not a regular file, too large, unreadable),
+// cannot be written back in its own encoding, or cannot be written; the file
+// is then untouched.
+bool saveZeroPointFile(const QString &path, const BoxTexts &texts, const InfoSection &info, QString *error);

@@ -1,13 +1,9 @@
 #include "core/ini_file.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <algorithm>
 
-// Lines are parsed on their raw bytes. That is safe for both encodings in use:
+// Lines are parsed on their raw bytes (a UTF-16 file's lines are held as
+// UTF-8). That is safe for both byte encodings:
 // the bytes that matter here ('[', ']', '=', ';', quotes, blank, tab, CR, LF)
 // never occur inside a multi-byte character of UTF-8 or of code page 949,
 // whose trail bytes are 0x41-0x5A, 0x61-0x7A and 0x81-0xFE.
@@ -102,17 +98,27 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
 {
     IniFile file;
     file.encoding_ = detectEncoding(bytes);
-    qsizetype pos = (file.encoding_ == TextEncoding::Utf8Bom && bytes.startsWith("\xEF\xBB\xBF")) ? 3 : 0;
+    QByteArray text = bytes;
+    qsizetype pos = 0;
+    if (file.encoding_ == TextEncoding::Utf8Bom) {
+        pos = 3;
+    } else if (file.encoding_ == TextEncoding::Utf16Le || file.encoding_ == TextEncoding::Utf16Be) {
+        // Held as UTF-8 lines and encoded again on writing; that gives back
+        // the same bytes only for text that decodes cleanly.
+        text = decodeAs(bytes, file.encoding_).toUtf8();
+        if (encodeText(QString::fromUtf8(text), file.encoding_) != bytes)
+            file.encodingProblem_ = QStringLiteral("its UTF-16 text is damaged and cannot be written back unchanged");
+    }
     bool endingSeen = false;
-    while (pos < bytes.size()) {
+    while (pos < text.size()) {
         qsizetype end = pos;
-        while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
+        while (end < text.size() && text.at(end) != '\r' && text.at(end) != '\n')
             ++end;
         Line line;
-        line.raw = bytes.mid(pos, end - pos);
-        if (end < bytes.size()) {
-            const bool crlf = bytes.at(end) == '\r' && end + 1 < bytes.size() && bytes.at(end + 1) == '\n';
-            line.ending = bytes.mid(end, crlf ? 2 : 1);
+        line.raw = text.mid(pos, end - pos);
+        if (end < text.size()) {
+            const bool crlf = text.at(end) == '\r' && end + 1 < text.size() && text.at(end + 1) == '\n';
+            line.ending = text.mid(end, crlf ? 2 : 1);
             if (!endingSeen) {
                 file.newline_ = line.ending;
                 endingSeen = true;
@@ -125,20 +131,32 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
     return file;
 }
 
-IniFile IniFile::load(const QString &path, bool *exists)
+IniFile IniFile::load(const QString &path, FileRead::Status *status, QString *error)
 {
-    const QFileInfo info(path);
-    if (exists)
-        *exists = info.exists() && !info.isDir();
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        return IniFile();
-    return fromBytes(file.readAll());
+    const FileRead read = readFileChecked(path);
+    if (status)
+        *status = read.status;
+    if (error)
+        *error = read.error;
+    return read.status == FileRead::Read ? fromBytes(read.bytes) : IniFile();
+}
+
+TextEncoding IniFile::lineEncoding() const
+{
+    return encoding_ == TextEncoding::Cp949 ? TextEncoding::Cp949 : TextEncoding::Utf8;
 }
 
 QString IniFile::decode(const QByteArray &bytes) const
 {
-    return decodeAs(bytes, encoding_ == TextEncoding::Cp949 ? TextEncoding::Cp949 : TextEncoding::Utf8);
+    return decodeAs(bytes, lineEncoding());
+}
+
+QByteArray IniFile::encode(const QString &text)
+{
+    const QByteArray bytes = encodeText(text, lineEncoding());
+    if (encodingProblem_.isEmpty() && decodeAs(bytes, lineEncoding()) != text)
+        encodingProblem_ = QStringLiteral("its encoding (code page 949) cannot hold \"%1\"").arg(text);
+    return bytes;
 }
 
 void IniFile::parse(Line &line) const
@@ -204,7 +222,7 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     if (k < 0)
         return def;
     const QByteArray value = valueBytes(lines_[k].raw);
-    return decode(value.left(cutLength(value, encoding_, MaxValueBytes)));
+    return decode(value.left(cutLength(value, lineEncoding(), MaxValueBytes)));
 }
 
 void IniFile::insertLine(int at, const QByteArray &raw)
@@ -220,13 +238,12 @@ void IniFile::insertLine(int at, const QByteArray &raw)
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    const TextEncoding lineEncoding = encoding_ == TextEncoding::Cp949 ? TextEncoding::Cp949 : TextEncoding::Utf8;
-    const QByteArray encodedValue = encodeText(valueForWriting(value), lineEncoding);
-    const QByteArray keyLine = encodeText(key, lineEncoding) + '=' + encodedValue;
+    const QByteArray encodedValue = encode(valueForWriting(value));
+    const QByteArray keyLine = encode(key) + '=' + encodedValue;
 
     const int s = findSection(section);
     if (s < 0) {
-        insertLine(static_cast<int>(lines_.size()), '[' + encodeText(section, lineEncoding) + ']');
+        insertLine(static_cast<int>(lines_.size()), '[' + encode(section) + ']');
         insertLine(static_cast<int>(lines_.size()), keyLine);
         return;
     }
@@ -255,28 +272,29 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 QByteArray IniFile::toBytes() const
 {
     QByteArray out;
-    if (encoding_ == TextEncoding::Utf8Bom)
-        out += "\xEF\xBB\xBF";
     for (const Line &line : lines_)
         out += line.raw + line.ending;
+    switch (encoding_) {
+    case TextEncoding::Utf8Bom:
+        return "\xEF\xBB\xBF" + out;
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+        return encodeText(QString::fromUtf8(out), encoding_);
+    case TextEncoding::Utf8:
+    case TextEncoding::Cp949:
+        break;
+    }
     return out;
 }
 
 bool IniFile::save(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = toBytes();
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && file.write(bytes) != bytes.size()) {
-        ok = false;
-        file.cancelWriting();
+    if (!encodingProblem_.isEmpty()) {
+        if (error)
+            *error = cannotWrite(path, encodingProblem_);
+        return false;
     }
-    if (ok)
-        ok = file.commit();
-    if (!ok && error) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    }
-    return ok;
+    return writeFileAtomically(path, toBytes(), error);
 }
 
 QString withIniExtension(const QString &path)

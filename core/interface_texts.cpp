@@ -88,12 +88,16 @@ QString languageFilePath()
 
 SettledTexts settleUiTexts(const QString &languageFilePath)
 {
-    bool exists = false;
-    const IniFile file = IniFile::load(languageFilePath, &exists);
-    if (exists)
+    // An empty or unreadable file counts as present; a folder, FIFO or device
+    // under that name, or a file too large to be one, counts as missing.
+    FileRead::Status status = FileRead::Missing;
+    QString error;
+    const IniFile file = IniFile::load(languageFilePath, &status, &error);
+    if (status == FileRead::Read || status == FileRead::Unreadable)
         return languageFileTexts(file);
 
     SettledTexts settled;
+    settled.refusal = error;
     settled.texts.set(1, QString::fromUtf16(BuiltInTitle) + versionSuffix());
     for (const KeyedText &t : BuiltInTexts)
         settled.texts.set(t.key, QString::fromUtf16(t.text));

@@ -78,13 +78,15 @@ struct SettledTexts {
     bool fromLanguageFile = false;
     UiTexts texts;
     UiFont font;
+    QString refusal; // why a language file that stands there was not read
 };
 
 // "language.ini" in the folder that holds the program file.
 QString languageFilePath();
 
 // Chooses the interface texts at start-up. When a file stands at
-// languageFilePath (an empty or unreadable one included), the font and the
+// languageFilePath (an empty or unreadable one included, but not a folder,
+// FIFO or device, nor a file over the size limit), the font and the
 // texts T1 to T27 come from it, with the defaults of a missing key; otherwise
 // T1 and the message texts are the built-in Korean ones, the captions T2-T5,
 // T12-T18 and T25-T27 stay empty so the window keeps its designed captions,

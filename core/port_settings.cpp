@@ -4,10 +4,11 @@
 #include "core/ini_file.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <optional>
 
 namespace {
 
@@ -15,27 +16,26 @@ const QString Section = QStringLiteral("RS-232");
 const QString PortKey = QStringLiteral("COM Port A");
 const QString BaudKey = QStringLiteral("Baud rate A");
 
-bool isFile(const QString &path)
+// The settings of the file at path, or nothing when it cannot be read.
+std::optional<IniFile> readable(const QString &path, QStringList *refused)
 {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
-
-// The file start-up should read: the one beside the program, unless only the
-// fallback exists or the fallback was written after it (the program's folder
-// was not writable at the last close).
-QString fileToRead(const QString &path, const QString &fallback)
-{
-    if (fallback.isEmpty() || !isFile(fallback))
-        return path;
-    if (!isFile(path))
-        return fallback;
-    return QFileInfo(fallback).lastModified() > QFileInfo(path).lastModified() ? fallback : path;
+    FileRead::Status status = FileRead::Missing;
+    QString error;
+    IniFile file = IniFile::load(path, &status, &error);
+    if (status == FileRead::Read)
+        return file;
+    if (refused && (status == FileRead::NotAFile || status == FileRead::TooLarge))
+        refused->append(error);
+    return std::nullopt;
 }
 
 bool writeTo(const PortSettings &settings, const QString &path, QString *error)
 {
-    IniFile file = IniFile::load(path);
+    FileRead::Status status = FileRead::Missing;
+    IniFile file = IniFile::load(path, &status, error);
+    // What cannot be read cannot be kept: leave such a file alone.
+    if (status != FileRead::Read && status != FileRead::Missing)
+        return false;
     file.writeString(Section, PortKey, settings.portName);
     file.writeString(Section, BaudKey, QString::number(settings.baudIndex));
     return file.save(path, error);
@@ -50,12 +50,16 @@ QString portSettingsPath()
 
 QString fallbackPortSettingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/zeropoint.INI");
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QLatin1Char('/')
+        + QFileInfo(portSettingsPath()).fileName();
 }
 
-PortSettings readPortSettings(const QString &path, const QString &fallback)
+PortSettings readPortSettings(const QString &path, const QString &fallback, QStringList *refused)
 {
-    const IniFile file = IniFile::load(fileToRead(path, fallback));
+    std::optional<IniFile> found = readable(path, refused);
+    if (!found && !fallback.isEmpty())
+        found = readable(fallback, refused);
+    const IniFile file = found.value_or(IniFile());
     PortSettings settings;
     settings.portName = file.readString(Section, PortKey, settings.portName);
     int index = settings.baudIndex;

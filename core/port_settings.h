@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // The last used port and speed, kept between runs in section "RS-232" of the
 // settings file. baudIndex is the position in the speed list (12 = 115200,
@@ -13,15 +14,16 @@ struct PortSettings {
 // has none): .../zeropoint -> .../zeropoint.INI, .../Tool.exe -> .../Tool.INI.
 QString portSettingsPath();
 
-// Used when the program's folder cannot be written: zeropoint.INI in the
-// user's configuration folder.
+// Used when the program's folder cannot be written: a file of the same name
+// in the user's configuration folder.
 QString fallbackPortSettingsPath();
 
-// Reads the file at path, or the one at fallback when no file stands at path
-// or the fallback file is the newer of the two (it is only written when path
-// could not be). Missing keys give the defaults; a speed index that is not a
-// whole number gives 12.
-PortSettings readPortSettings(const QString &path, const QString &fallback);
+// Reads the file at path whenever it can be read; the one at fallback only
+// when it cannot (missing, unreadable, not a regular file, too large). Missing
+// keys give the defaults; a speed index that is not a whole number gives 12.
+// *refused gets the reason for each file that stands there but was refused
+// for what it is (not a regular file, too large), so start-up can say so.
+PortSettings readPortSettings(const QString &path, const QString &fallback, QStringList *refused = nullptr);
 
 // Writes the two keys, keeping everything else the file holds, atomically to
 // path; when that fails, to fallback (creating its folder). Returns the path

@@ -1,5 +1,8 @@
 #include "core/text_decoding.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 namespace {
 
 const char Utf8Mark[] = "\xEF\xBB\xBF";
@@ -7,6 +10,11 @@ const char Utf8Mark[] = "\xEF\xBB\xBF";
 bool hasUtf8Mark(const QByteArray &bytes)
 {
     return bytes.startsWith(Utf8Mark);
+}
+
+QStringConverter::Encoding utf16(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16Be ? QStringConverter::Utf16BE : QStringConverter::Utf16LE;
 }
 
 // Strict UTF-8 check: no overlong forms, no surrogates, nothing above U+10FFFF,
@@ -58,6 +66,10 @@ TextEncoding detectEncoding(const QByteArray &bytes)
     // UTF-8 (shown with U+FFFD), not code page 949.
     if (hasUtf8Mark(bytes))
         return TextEncoding::Utf8Bom;
+    if (bytes.startsWith("\xFF\xFE"))
+        return TextEncoding::Utf16Le;
+    if (bytes.startsWith("\xFE\xFF"))
+        return TextEncoding::Utf16Be;
     return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp949;
 }
 
@@ -80,6 +92,12 @@ QString decodeAs(const QByteArray &bytes, TextEncoding encoding)
         return QString::fromUtf8(bytes);
     case TextEncoding::Cp949:
         return decodeCp949(bytes);
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be: {
+        // The decoder drops a leading mark; broken text becomes U+FFFD.
+        QStringDecoder decoder(utf16(encoding));
+        return decoder.decode(bytes);
+    }
     }
     return QString();
 }
@@ -93,6 +111,11 @@ QByteArray encodeText(const QString &text, TextEncoding encoding)
         return text.toUtf8();
     case TextEncoding::Cp949:
         return encodeCp949(text);
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be: {
+        QStringEncoder encoder(utf16(encoding), QStringConverter::Flag::WriteBom);
+        return encoder.encode(text);
+    }
     }
     return QByteArray();
 }

@@ -3,8 +3,10 @@
 #include "support/zero_point_row.h"
 #include "app/box_colors.h"
 #include "core/conversions.h"
+#include "core/ini_file.h"
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
+#include "calibration/info_section.h"
 #include "calibration/pose_plan.h"
 #include "calibration/zero_point_tables.h"
 #include "support/calibration_bench.h"
@@ -320,6 +322,13 @@ private slots:
         w.BtZpRead->click();
         b.fx.boxes.saveFiles.enqueue(b.fx.dir.filePath(QStringLiteral("robot7")));
         w.BtSaveFile->click();
+        // The saved file says when, by which version and from which robot.
+        const InfoSection info = readInfoSection(IniFile::load(b.fx.dir.filePath(QStringLiteral("robot7.INI"))));
+        QVERIFY(qAbs(info.time.secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(info.toolVersion, QStringLiteral("1.16"));
+        QCOMPARE(info.port, QString::fromStdString(b.robot->portName()));
+        QCOMPARE(info.firmware, QStringLiteral("1.7"));
+        QCOMPARE(info.platformMode, std::optional<std::uint8_t>(4));
         w.BtSetDefault->click();
         w.CBoxRun1->click();
         QCOMPARE(toRow(b.robot->servoPositions()), defaults());

@@ -3,6 +3,7 @@
 #include "core/ini_file.h"
 #include "app/updown_button.h"
 #include "support/calibration_bench.h"
+#include "support/small_filesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +122,35 @@ private slots:
             QVERIFY(fx.boxes.errors.isEmpty());
             QCOMPARE(setting(fx.fallbackSettingsPath(), QStringLiteral("COM Port A")), QStringLiteral("COM1"));
         }
+    }
+
+    // Closing on a full disk: the settings file keeps its old content (it was
+    // left empty before), the error names both files with the system's
+    // reason, and the window closes all the same.
+    void fullDiskKeepsTheOldSettingsAndTheWindowCloses()
+    {
+        SMALL_FILESYSTEM_OR_SKIP(fs);
+        const QByteArray old = "; my robot's port\r\n[RS-232]\r\nCOM Port A=COM7\r\nBaud rate A=9\r\n";
+        QVERIFY(fs.writeFile("zeropoint.INI", old));
+        QVERIFY(fs.fill());
+        RecordingMessageBoxes boxes;
+        TForm1::Options options;
+        options.settingsPath = fs.filePath("zeropoint.INI");
+        options.fallbackSettingsPath = fs.filePath("config/zeropoint.INI");
+        options.languageFilePath = fs.filePath("language.ini");
+        options.messages = &boxes;
+        TForm1 w(options);
+        w.show();
+        w.ComPortCb1A->setEditText(QStringLiteral("COM3"));
+        QVERIFY(w.close());
+        QCOMPARE(boxes.errors, QStringList{QStringLiteral("Cannot write %1: No space left on device\n"
+                                                          "Cannot write %2: No space left on device")
+                                               .arg(QDir::toNativeSeparators(options.settingsPath),
+                                                    QDir::toNativeSeparators(options.fallbackSettingsPath))});
+        QFile file(options.settingsPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(fs.entries(), (QStringList{"config", "zeropoint.INI"}));
     }
 
     void closeRequestDuringAPoseMoveWaitsForIt()

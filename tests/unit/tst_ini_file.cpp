@@ -125,6 +125,10 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("영점 도구") << korean("영점 도구") << TextEncoding::Utf8;
         QTest::newRow("UTF-8 with mark, mark dropped")
             << Utf8Mark + "영점" << korean("영점") << TextEncoding::Utf8Bom;
+        QTest::newRow("UTF-16 little-endian with mark, mark dropped")
+            << hexBytes("FF FE 01 C6 10 C8 0A 00") << korean("영점\n") << TextEncoding::Utf16Le;
+        QTest::newRow("UTF-16 big-endian with mark, mark dropped")
+            << hexBytes("FE FF C6 01 C8 10 00 0A") << korean("영점\n") << TextEncoding::Utf16Be;
         QTest::newRow("code page 949") << Yeongjeom949 + " " + Dogu949 << korean("영점 도구") << TextEncoding::Cp949;
         QTest::newRow("code page 949 extended range")
             << Ttom949 + hexBytes("97 CD") << korean("똠쀍") << TextEncoding::Cp949;
@@ -259,9 +263,9 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("settings.INI");
 
-        bool exists = true;
-        IniFile file = IniFile::load(path, &exists);
-        QVERIFY(!exists);
+        FileRead::Status status = FileRead::Read;
+        IniFile file = IniFile::load(path, &status);
+        QCOMPARE(status, FileRead::Missing);
         QCOMPARE(file.readString("RS-232", "COM Port A", "COM1"), QStringLiteral("COM1"));
 
         file.writeString("RS-232", "COM Port A", "COM4");
@@ -270,8 +274,8 @@ private slots:
         // Nothing but the file itself is left in the folder.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.INI"});
 
-        const IniFile loaded = IniFile::load(path, &exists);
-        QVERIFY(exists);
+        const IniFile loaded = IniFile::load(path, &status);
+        QCOMPARE(status, FileRead::Read);
         QCOMPARE(loaded.readString("rs-232", "com port a", ""), QStringLiteral("COM4"));
     }
 
@@ -295,10 +299,69 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        bool exists = true;
-        const IniFile file = IniFile::load(dir.path(), &exists);
-        QVERIFY(!exists);
+        FileRead::Status status = FileRead::Read;
+        QString error;
+        const IniFile file = IniFile::load(dir.path(), &status, &error);
+        QCOMPARE(status, FileRead::NotAFile);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(dir.path())), qPrintable(error));
         QCOMPARE(file.toBytes(), QByteArray());
+    }
+
+    // UTF-16 with a mark, as some Windows editors save: read as text, and a
+    // written key goes in as UTF-16 too, every other byte unchanged.
+    void utf16FilesStayUtf16_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::newRow("little-endian") << TextEncoding::Utf16Le;
+        QTest::newRow("big-endian") << TextEncoding::Utf16Be;
+    }
+    void utf16FilesStayUtf16()
+    {
+        QFETCH(TextEncoding, encoding);
+        const QByteArray before = ::encodeText(korean("; 영점\r\n[LINK]\r\nID0 = 124\r\n[TEXT]\r\nT1=도구\r\n"), encoding);
+        QVERIFY(before.startsWith(encoding == TextEncoding::Utf16Le ? "\xFF\xFE;\0" : "\xFE\xFF\0;"));
+        IniFile file = IniFile::fromBytes(before);
+        QCOMPARE(int(file.encoding()), int(encoding));
+        QCOMPARE(file.readString("link", "id0", ""), QStringLiteral("124"));
+        QCOMPARE(file.readString("TEXT", "T1", ""), korean("도구"));
+        QCOMPARE(file.toBytes(), before);
+
+        file.writeString("LINK", "ID0", "130");
+        file.writeString("LINK", "ID1", korean("영"));
+        QVERIFY(file.encodingProblem().isEmpty());
+        QCOMPARE(file.toBytes(),
+                 ::encodeText(korean("; 영점\r\n[LINK]\r\nID0 = 130\r\nID1=영\r\n[TEXT]\r\nT1=도구\r\n"), encoding));
+    }
+
+    // A file that cannot be written back in its own encoding is not written
+    // at all, rather than in two encodings.
+    void saveRefusedWhenTheEncodingCannotBeKept_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("code page 949 cannot hold the value")
+            << "[T]\r\nT1=" + Yeongjeom949 + "\r\n" << korean("a\xF0\x9F\x98\x80");
+        QTest::newRow("UTF-16 with an odd byte at the end") << QByteArray("\xFF\xFE[\0T\0]\0\r\0\n\0x", 13) << "v";
+        QTest::newRow("UTF-16 with a lone surrogate")
+            << QByteArray("\xFF\xFE[\0T\0]\0\r\0\n\0\x00\xD8", 14) << "v";
+    }
+    void saveRefusedWhenTheEncodingCannotBeKept()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("file.INI");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+        f.close();
+
+        IniFile file = IniFile::load(path);
+        file.writeString("T", "T2", value);
+        QString error;
+        QVERIFY(!file.save(path, &error));
+        QVERIFY2(error.startsWith("Cannot write " + QDir::toNativeSeparators(path) + ": its "), qPrintable(error));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
     }
 
     void withIniExtension_data()

@@ -1,5 +1,9 @@
 // The settings file that keeps the last used port and speed between runs.
 #include "core/port_settings.h"
+#include "core/safe_file.h"
+#include "core/text_decoding.h"
+#include "support/fifo.h"
+#include "support/small_filesystem.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -42,7 +46,8 @@ class TestPortSettings : public QObject {
 private slots:
     void cleanup()
     {
-        for (const QString &entry : QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        for (const QString &entry :
+             QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
             const QString p = path(entry);
             if (QFileInfo(p).isDir())
                 QDir(p).removeRecursively();
@@ -54,7 +59,8 @@ private slots:
     void filePaths()
     {
         QCOMPARE(portSettingsPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/unit_port_settings.INI"));
-        QVERIFY(fallbackPortSettingsPath().endsWith(QStringLiteral("/zeropoint.INI")));
+        // Named after the program, like the file beside it.
+        QVERIFY(fallbackPortSettingsPath().endsWith(QStringLiteral("/unit_port_settings.INI")));
         QVERIFY(QFileInfo(fallbackPortSettingsPath()).isAbsolute());
     }
 
@@ -78,6 +84,9 @@ private slots:
         QTest::newRow("index empty") << QByteArray("[RS-232]\nBaud rate A=\n") << "COM1" << 12;
         QTest::newRow("index quoted") << QByteArray("[RS-232]\nBaud rate A='5'\n") << "COM1" << 5;
         QTest::newRow("port name present but empty") << QByteArray("[RS-232]\nCOM Port A=\n") << "" << 12;
+        QTest::newRow("UTF-16 big-endian")
+            << encodeText(QStringLiteral("[RS-232]\r\nCOM Port A=COM6\r\nBaud rate A=4\r\n"), TextEncoding::Utf16Be)
+            << "COM6" << 4;
         QTest::newRow("other section only") << QByteArray("[RS-485]\nCOM Port A=COM9\n") << "COM1" << 12;
     }
     void readFromFile()
@@ -147,27 +156,67 @@ private slots:
         QCOMPARE(s.baudIndex, 11);
     }
 
-    // A settings file beside the program that can no longer be written must
-    // not hide the newer settings kept in the fallback file, and the other way
-    // round once the program's folder is written again.
-    void newerOfTheTwoFilesIsRead()
+    // The file beside the program wins whenever it can be read, however old;
+    // the one in the configuration folder stands in only for a missing or
+    // unusable one. A FIFO or a huge file is never opened, and reported.
+    void fileBesideTheProgramWins_data()
     {
+        QTest::addColumn<QString>("beside"); // what stands beside the program
+        QTest::addColumn<QString>("portName");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("readable, older than the other") << "file" << "COM2" << "";
+        QTest::newRow("missing") << "none" << "COM5" << "";
+        QTest::newRow("FIFO") << "fifo" << "COM5" << "it is not a regular file";
+        QTest::newRow("folder") << "folder" << "COM5" << "it is not a regular file";
+        QTest::newRow("over 1 MB") << "big" << "COM5" << "it is larger than 1 MB";
+    }
+    void fileBesideTheProgramWins()
+    {
+        QFETCH(QString, beside);
+        QFETCH(QString, portName);
+        QFETCH(QString, refused);
         const QString file = path("zeropoint.INI");
         const QString fallback = path("config/zeropoint.INI");
-        writeFile(file, "[RS-232]\nCOM Port A=COM2\n");
+        if (beside == "file" || beside == "big")
+            writeFile(file, "[RS-232]\nCOM Port A=COM2\n" + QByteArray(beside == "big" ? MaxFileBytes : 0, ';'));
+        else if (beside == "fifo")
+            QVERIFY(makeFifo(file));
+        else if (beside == "folder")
+            QVERIFY(QDir().mkpath(file));
         writeFile(fallback, "[RS-232]\nCOM Port A=COM5\n");
-        const QDateTime now = QDateTime::currentDateTime();
-
-        auto setTime = [](const QString &p, const QDateTime &t) {
-            QFile f(p);
+        if (QFileInfo(file).isFile()) {
+            QFile f(file);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(t, QFileDevice::FileModificationTime));
-        };
-        setTime(file, now.addSecs(-3600));
-        setTime(fallback, now);
-        QCOMPARE(readPortSettings(file, fallback).portName, QStringLiteral("COM5"));
-        setTime(file, now.addSecs(60));
-        QCOMPARE(readPortSettings(file, fallback).portName, QStringLiteral("COM2"));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
+
+        QStringList refusals;
+        QCOMPARE(readPortSettings(file, fallback, &refusals).portName, portName);
+        if (refused.isEmpty())
+            QCOMPARE(refusals, QStringList());
+        else
+            QCOMPARE(refusals, QStringList{"Cannot read " + QDir::toNativeSeparators(file) + ": " + refused});
+    }
+
+    // Closing on a full disk: neither file can take the settings; the file
+    // beside the program keeps its old content, the message names both files
+    // with the system's reason, and no temporary file is left behind.
+    void fullDiskKeepsTheOldSettings()
+    {
+        SMALL_FILESYSTEM_OR_SKIP(fs);
+        const QByteArray old = "; my robot's port\r\n[RS-232]\r\nCOM Port A=COM7\r\nBaud rate A=9\r\n";
+        QVERIFY(fs.writeFile("zeropoint.INI", old));
+        QVERIFY(fs.fill());
+        const QString file = fs.filePath("zeropoint.INI");
+        const QString fallback = fs.filePath("config/zeropoint.INI");
+        QString error;
+        QCOMPARE(writePortSettings({QStringLiteral("COM3"), 12}, file, fallback, &error), QString());
+        QCOMPARE(error, QStringLiteral("Cannot write %1: No space left on device\nCannot write %2: No space left on device")
+                            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(fallback)));
+        QCOMPARE(readFile(file), old);
+        QCOMPARE(fs.entries(), (QStringList{"config", "zeropoint.INI"}));
+        QCOMPARE(QDir(fs.filePath("config")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void bothUnwritable()

@@ -1,6 +1,7 @@
 // Choosing the interface texts and font at start-up, with and without a
 // language file.
 #include "core/interface_texts.h"
+#include "core/text_decoding.h"
 #include "support/bytes.h"
 
 #include <QFile>
@@ -114,6 +115,9 @@ private slots:
                                      << korean("케이블을 연결하세요") << "Arial" << 1 << 8;
         QTest::newRow("code page 949 texts and font name")
             << "[CONFIG]\r\nFONT=" + hexBytes("B1 BC B8 B2") + "\r\n[TEXT]\r\nT8=" + hexBytes("BF B5 C1 A1") + "\r\n"
+            << 8 << korean("영점") << korean("굴림") << 1 << 8;
+        QTest::newRow("UTF-16 texts and font name, as Windows editors save them")
+            << encodeText(korean("[CONFIG]\r\nFONT=굴림\r\n[TEXT]\r\nT8=영점\r\n"), TextEncoding::Utf16Le)
             << 8 << korean("영점") << korean("굴림") << 1 << 8;
     }
     void languageFile()

@@ -1,8 +1,13 @@
 // Zero-point files: what a save writes, what a load accepts, the file name a
 // save uses, and that a re-save keeps the rest of a file.
+#include "core/safe_file.h"
+#include "core/text_decoding.h"
 #include "calibration/zero_point_file.h"
 #include "calibration/zero_point_tables.h"
+#include "support/fifo.h"
+#include "support/small_filesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +15,17 @@
 Q_DECLARE_METATYPE(ZeroPointFileLoad::Status)
 
 namespace {
+
+// What the window records when it saves while connected.
+InfoSection savedInfo()
+{
+    InfoSection info;
+    info.time = QDateTime(QDate(2026, 12, 14), QTime(8, 15, 30));
+    info.toolVersion = QStringLiteral("1.16");
+    info.port = QStringLiteral("COM3");
+    info.firmware = QStringLiteral("1.7");
+    return info;
+}
 
 BoxTexts defaultTexts()
 {
@@ -34,6 +50,12 @@ QByteArray linkSection(int changedKey = -1, const QByteArray &line = QByteArray(
     return out;
 }
 
+// The same text as UTF-16 little-endian with its mark.
+QByteArray utf16(const QByteArray &ascii)
+{
+    return encodeText(QString::fromLatin1(ascii), TextEncoding::Utf16Le);
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -56,7 +78,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("robot.INI"));
         QString error;
-        QVERIFY2(saveZeroPointFile(path, defaultTexts(), &error), qPrintable(error));
+        QVERIFY2(saveZeroPointFile(path, defaultTexts(), savedInfo(), &error), qPrintable(error));
 
         const QList<QByteArray> lines = readFile(path).split('\n');
         QByteArrayList keys;
@@ -65,14 +87,18 @@ private slots:
             if (!line.isEmpty())
                 keys.append(line);
         }
-        // Two sections, 32 keys, LINK first with ID0..ID15, then LINK1 with ID10..ID25.
-        QCOMPARE(keys.size(), 34);
+        // LINK with ID0..ID15, then LINK1 with ID10..ID25, then INFO.
+        QCOMPARE(keys.size(), 39);
         QCOMPARE(keys[0], QByteArray("[LINK]"));
         QCOMPARE(keys[1], QByteArray("ID0=124"));
         QCOMPARE(keys[16], QByteArray("ID15=126"));
         QCOMPARE(keys[17], QByteArray("[LINK1]"));
         QCOMPARE(keys[18], QByteArray("ID10=124"));
         QCOMPARE(keys[33], QByteArray("ID25=126"));
+        QCOMPARE(keys[34], QByteArray("[INFO]"));
+        QCOMPARE(keys[35], "TIME=" + isoTimeWithOffset(savedInfo().time).toLatin1());
+        QVERIFY(keys[35].startsWith("TIME=2026-12-14T08:15:30"));
+        QCOMPARE(keys.mid(36), (QByteArrayList{"VERSION=1.16", "PORT=COM3", "FIRMWARE=1.7"}));
 
         const ZeroPointFileLoad load = loadZeroPointFile(path);
         QCOMPARE(load.status, ZeroPointFileLoad::Loaded);
@@ -86,11 +112,11 @@ private slots:
         BoxTexts texts = defaultTexts();
         texts[4] = QStringLiteral("300");
         QString error;
-        QVERIFY(saveZeroPointFile(path, texts, &error));
+        QVERIFY(saveZeroPointFile(path, texts, savedInfo(), &error));
         QVERIFY(readFile(path).contains("ID4=300\r\n"));
         QVERIFY(readFile(path).contains("ID14=300\r\n"));
-        // ... and loads as its low 8 bits.
-        QCOMPARE(int(loadZeroPointFile(path).values[4]), 44);
+        // ... and is refused when loaded, never cut to 8 bits.
+        QCOMPARE(loadZeroPointFile(path).status, ZeroPointFileLoad::Invalid);
     }
 
     void load_data()
@@ -102,7 +128,13 @@ private slots:
 
         QTest::newRow("sound") << linkSection() << ZeroPointFileLoad::Loaded << QString() << 105;
         QTest::newRow("names in any case") << linkSection().toLower() << ZeroPointFileLoad::Loaded << QString() << 105;
-        QTest::newRow("300 loads as 44") << linkSection(4, "ID4=300") << ZeroPointFileLoad::Loaded << QString() << 44;
+        QTest::newRow("255 is the top") << linkSection(4, "ID4=255") << ZeroPointFileLoad::Loaded << QString() << 255;
+        QTest::newRow("1 is the bottom") << linkSection(4, "ID4=1") << ZeroPointFileLoad::Loaded << QString() << 1;
+        QTest::newRow("300 is not cut to 44") << linkSection(4, "ID4=300") << ZeroPointFileLoad::Invalid << QString()
+                                              << 0;
+        QTest::newRow("-1 is not cut to 255") << linkSection(4, "ID4=-1") << ZeroPointFileLoad::Invalid << QString()
+                                              << 0;
+        QTest::newRow("UTF-16 file") << utf16(linkSection()) << ZeroPointFileLoad::Loaded << QString() << 105;
         QTest::newRow("only LINK1") << linkSection().replace("[LINK]", "[LINK1]") << ZeroPointFileLoad::Invalid
                                     << QString() << 0;
         QTest::newRow("empty file") << QByteArray() << ZeroPointFileLoad::Invalid << QString() << 0;
@@ -130,6 +162,71 @@ private slots:
         QCOMPARE(load.badText, badText);
         if (status == ZeroPointFileLoad::Loaded)
             QCOMPARE(int(load.values[4]), value4);
+    }
+
+    // What is not a regular file is never opened, and nothing over the size
+    // limit is read: both are refused with a message naming the file.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo.INI" << "it is not a regular file";
+        QTest::newRow("folder") << "folder.INI" << "it is not a regular file";
+        QTest::newRow("over 1 MB") << "big.INI" << "it is larger than 1 MB";
+    }
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(makeFifo(dir.filePath("fifo.INI")));
+        QVERIFY(QDir(dir.path()).mkdir("folder.INI"));
+        QVERIFY(writeFile(dir.filePath("big.INI"), linkSection() + QByteArray(MaxFileBytes, ';')));
+        const QString path = dir.filePath(name);
+        const QString expected = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+
+        const ZeroPointFileLoad load = loadZeroPointFile(path);
+        QCOMPARE(load.status, ZeroPointFileLoad::Unreadable);
+        QCOMPARE(load.error, "Cannot read " + expected);
+
+        QString error;
+        QVERIFY(!saveZeroPointFile(path, defaultTexts(), savedInfo(), &error));
+        QCOMPARE(error, "Cannot read " + expected);
+        QVERIFY(QFileInfo(dir.filePath("fifo.INI")).exists() && !QFileInfo(dir.filePath("fifo.INI")).isFile());
+        QCOMPARE(QFileInfo(dir.filePath("big.INI")).size(), linkSection().size() + MaxFileBytes);
+    }
+
+    // A file a Windows editor saved as UTF-16 stays UTF-16 when saved into.
+    void resaveKeepsUtf16()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("robot.INI"));
+        QVERIFY(writeFile(path, utf16("; mine\r\n" + linkSection())));
+        const QString fresh = dir.filePath(QStringLiteral("fresh.INI"));
+        QString error;
+        QVERIFY2(saveZeroPointFile(path, defaultTexts(), savedInfo(), &error), qPrintable(error));
+        QVERIFY2(saveZeroPointFile(fresh, defaultTexts(), savedInfo(), &error), qPrintable(error));
+        // The same lines a new file gets, after the user's comment, all UTF-16.
+        QCOMPARE(readFile(path), utf16("; mine\r\n" + readFile(fresh)));
+        QCOMPARE(loadZeroPointFile(path).values, DefaultZeroPoints);
+    }
+
+    // A save that runs out of space leaves an existing file as it was and
+    // creates no file where there was none, and says why.
+    void fullDiskLeavesFilesAlone()
+    {
+        SMALL_FILESYSTEM_OR_SKIP(fs);
+        const QByteArray old = "; robot 7\r\n" + linkSection();
+        QVERIFY(fs.writeFile("robot.INI", old));
+        QVERIFY(fs.fill());
+        for (const QString &name : {QStringLiteral("robot.INI"), QStringLiteral("new.INI")}) {
+            QString error;
+            QVERIFY(!saveZeroPointFile(fs.filePath(name), defaultTexts(), savedInfo(), &error));
+            QCOMPARE(error, QStringLiteral("Cannot write %1: No space left on device")
+                                .arg(QDir::toNativeSeparators(fs.filePath(name))));
+        }
+        QCOMPARE(readFile(fs.filePath("robot.INI")), old);
+        QCOMPARE(fs.entries(), QStringList{"robot.INI"});
     }
 
     void missingFileIsInvalid()
@@ -161,12 +258,19 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("robot.INI"));
-        QVERIFY(writeFile(path, "; robot 7\r\n[Owner]\r\nName=Kim\r\n[LINK]\r\nID0=1\r\nNote=left alone\r\n"));
+        QVERIFY(writeFile(path, "; robot 7\r\n[Owner]\r\nName=Kim\r\n[LINK]\r\nID0=1\r\nNote=left alone\r\n"
+                                "[INFO]\r\nRobot=7\r\nPORT=COM9\r\n"));
+        // Saved while not connected: no port, and none left from the last save.
+        InfoSection info = savedInfo();
+        info.port.clear();
+        info.firmware.clear();
         QString error;
-        QVERIFY(saveZeroPointFile(path, defaultTexts(), &error));
+        QVERIFY(saveZeroPointFile(path, defaultTexts(), info, &error));
         const QByteArray bytes = readFile(path);
         QVERIFY(bytes.startsWith("; robot 7\r\n[Owner]\r\nName=Kim\r\n[LINK]\r\nID0=124\r\nNote=left alone\r\n"));
         QVERIFY(!bytes.contains("ID0=1\r\n"));
+        QVERIFY(bytes.contains("[INFO]\r\nRobot=7\r\nPORT=\r\nTIME="));
+        QVERIFY(bytes.contains("\r\nVERSION=1.16\r\nFIRMWARE=\r\n[LINK1]\r\n"));
         QCOMPARE(loadZeroPointFile(path).values, DefaultZeroPoints);
     }
 
@@ -177,7 +281,7 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("blocker")), "x"));
         const QString path = dir.filePath(QStringLiteral("blocker/robot.INI"));
         QString error;
-        QVERIFY(!saveZeroPointFile(path, defaultTexts(), &error));
+        QVERIFY(!saveZeroPointFile(path, defaultTexts(), savedInfo(), &error));
         QVERIFY2(error.contains(QStringLiteral("robot.INI")), qPrintable(error));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("blocker"))), QByteArray("x"));
     }

@@ -1,10 +1,13 @@
 // The window as start-up hands it to the user.
 #include "app/box_colors.h"
 #include "app/lamp_shape.h"
+#include "core/safe_file.h"
 #include "app/updown_button.h"
 #include "calibration/zero_point_tables.h"
+#include "support/fifo.h"
 #include "support/window_fixture.h"
 
+#include <QDir>
 #include <QTest>
 
 class TestMainWindow : public QObject {
@@ -106,6 +109,43 @@ private slots:
         TForm1 &w = fx.create();
         QCOMPARE(w.ComPortCb1A->currentText(), port);
         QCOMPARE(w.BaudRateCb1A->currentIndex(), speedIndex);
+    }
+
+    // A settings or language file that is a FIFO, a folder or a huge file
+    // counts as missing: the window still appears (a FIFO used to keep it
+    // from ever appearing) and one message says which file was skipped.
+    void unusableFilesCountAsMissing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        for (const char *name : {"zeropoint.INI", "language.ini"}) {
+            QTest::addRow("%s FIFO", name) << name << "fifo" << "it is not a regular file";
+            QTest::addRow("%s folder", name) << name << "folder" << "it is not a regular file";
+            QTest::addRow("%s over 1 MB", name) << name << "big" << "it is larger than 1 MB";
+        }
+    }
+    void unusableFilesCountAsMissing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        WindowFixture fx;
+        const QString path = fx.dir.filePath(name);
+        const QByteArray valid = name == "language.ini" ? QByteArray("[TEXT]\nT1=Tool\n")
+                                                        : QByteArray("[RS-232]\nCOM Port A=COM7\n");
+        if (kind == "fifo")
+            QVERIFY(makeFifo(path));
+        else if (kind == "folder")
+            QVERIFY(QDir(fx.dir.path()).mkdir(name));
+        else
+            fx.writeFile(name, valid + QByteArray(MaxFileBytes, ';'));
+
+        TForm1 &w = fx.create();
+        QCOMPARE(fx.boxes.messages, QStringList{"Cannot read " + QDir::toNativeSeparators(path) + ": " + reason});
+        QCOMPARE(w.windowTitle(), QStringLiteral("Zelvaro 영점 도구 v1.16"));
+        QCOMPARE(w.ComPortCb1A->currentText(), QStringLiteral("COM1"));
+        QVERIFY(w.logLines()[1].startsWith(QStringLiteral("PC 케이블로")));
     }
 };
 

@@ -2,9 +2,13 @@
 // files, and the read/write/pose controls while the port is closed.
 #include "support/zero_point_row.h"
 #include "app/box_colors.h"
+#include "core/ini_file.h"
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
+#include "calibration/info_section.h"
 #include "calibration/zero_point_tables.h"
+#include "support/fifo.h"
+#include "support/small_filesystem.h"
 #include "support/window_fixture.h"
 
 #include <QDir>
@@ -256,6 +260,10 @@ private slots:
                                << "Zero Point Data invalid." << "";
         QTest::newRow("key missing") << linkFile(row).replace("ID15=126\n", "") << "90"
                                      << "Zero Point Data invalid." << "";
+        QTest::newRow("300 is not cut to 44") << linkFile(row).replace("ID9=142", "ID9=300") << "90"
+                                              << "Zero Point Data invalid." << "";
+        QTest::newRow("-1 is not cut to 255") << linkFile(row).replace("ID9=142", "ID9=-1") << "90"
+                                              << "Zero Point Data invalid." << "";
         QTest::newRow("not a number in the file") << linkFile(row).replace("ID9=142", "ID9=abc") << "90" << ""
                                                   << "'abc' is not a valid integer value";
         QTest::newRow("not a number in a box") << linkFile(row) << "9O" << ""
@@ -290,6 +298,94 @@ private slots:
         QCOMPARE(colours(w), coloursBefore);
         QCOMPARE(positions(w), positionsBefore);
         QVERIFY(w.ZpNotWritten);
+    }
+
+    // A FIFO or a folder picked in the open dialog is not opened (a FIFO
+    // froze the window for good): the message names it, the row stays.
+    void loadRefusesWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("folder") << false;
+    }
+    void loadRefusesWhatIsNotARegularFile()
+    {
+        QFETCH(bool, fifo);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        pretendRead(w, defaults());
+        const QString path = fx.dir.filePath("picked.INI");
+        if (fifo)
+            QVERIFY(makeFifo(path));
+        else
+            QVERIFY(QDir(fx.dir.path()).mkdir("picked.INI"));
+        const QStringList before = texts(w);
+        fx.boxes.openFiles.enqueue(path);
+        w.BtLoadFile->click();
+        QCOMPARE(fx.boxes.errors,
+                 QStringList{"Cannot read " + QDir::toNativeSeparators(path) + ": it is not a regular file"});
+        QCOMPARE(texts(w), before);
+    }
+
+    // The save dialog asks nothing itself; the window asks before replacing
+    // the zero points of an existing file, and names the file it writes.
+    void saveAsksAboutTheFileItWrites_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("robot.INI exists, answer No") << "robot.INI" << false << true << false;
+        QTest::newRow("robot.INI exists, answer Yes") << "robot.INI" << true << true << true;
+        QTest::newRow("only the chosen robot.txt exists") << "robot.txt" << false << false << true;
+        QTest::newRow("new file") << "" << false << false << true;
+    }
+    void saveAsksAboutTheFileItWrites()
+    {
+        QFETCH(QString, existing);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.BtSetDefault->click();
+        if (!existing.isEmpty())
+            writeText(fx.dir.filePath(existing), "; kept\n");
+        fx.boxes.answers.enqueue(answer);
+        fx.boxes.saveFiles.enqueue(fx.dir.filePath("robot.txt"));
+        w.BtSaveFile->click();
+
+        const QString target = QDir::toNativeSeparators(fx.dir.filePath("robot.INI"));
+        QCOMPARE(fx.boxes.questions,
+                 asked ? QStringList{"Save zero points|" + target + " already exists. Replace the zero points it holds?"}
+                       : QStringList());
+        QCOMPARE(fx.readFile("robot.INI").contains("ID0=124"), written);
+        if (written) {
+            // Not connected: time and version, no port and no firmware.
+            const QByteArray bytes = fx.readFile("robot.INI");
+            const InfoSection info = readInfoSection(IniFile::fromBytes(bytes));
+            QVERIFY(qAbs(info.time.secsTo(QDateTime::currentDateTime())) < 60);
+            QCOMPARE(info.toolVersion, QStringLiteral("1.16"));
+            QVERIFY(info.port.isEmpty() && info.firmware.isEmpty() && !info.platformMode);
+            QVERIFY(bytes.contains("PORT=") && bytes.contains("FIRMWARE="));
+        }
+        if (existing == "robot.txt")
+            QCOMPARE(fx.readFile("robot.txt"), QByteArray("; kept\n"));
+        QVERIFY(fx.boxes.errors.isEmpty());
+    }
+
+    void saveOnAFullDiskSaysSoAndLeavesNoFile()
+    {
+        SMALL_FILESYSTEM_OR_SKIP(fs);
+        QVERIFY(fs.fill());
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.BtSetDefault->click();
+        fx.boxes.saveFiles.enqueue(fs.filePath("robot"));
+        w.BtSaveFile->click();
+        QCOMPARE(fx.boxes.errors, QStringList{"Cannot write " + QDir::toNativeSeparators(fs.filePath("robot.INI"))
+                                              + ": No space left on device"});
+        QCOMPARE(fs.entries(), QStringList());
     }
 
     void cancelledDialogsChangeNothing()

@@ -1,0 +1,39 @@
+#pragma once
+#include "calibration/info_section.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Backups of a robot's zero points, made before every write to it. Each is an
+// ordinary zero-point file holding the values from before the write (so
+// loading it and writing it undoes the write) plus an [INFO] section.
+
+// $XDG_DATA_HOME/zeropoint/backups, or ~/.local/share/zeropoint/backups when
+// that is unset, on Linux; the same folder under the user's local application
+// data on Windows. The organisation name of the application plays no part.
+QString backupFolder();
+
+// "2026-12-14_081530_before-write.INI" from the local time; the n-th backup of
+// the same second (n >= 2) is "..._before-write_n.INI", which sorts after it.
+QString backupFileName(const QDateTime &time, int n = 1);
+
+struct BackupResult {
+    QString path;  // the file written; empty when it failed
+    QString error; // on failure: names the folder and the reason
+    bool ok() const { return !path.isEmpty(); }
+};
+
+// Saves before as [LINK]/[LINK1], exactly as a zero-point file save writes
+// them, with info as [INFO] (info.written: the values about to be written;
+// info.time names the file). The folder is created when missing. The file is
+// whole or absent and never replaces another one: a second backup of the same
+// second gets the next free name.
+BackupResult writeBackup(const InfoSection &info, const ZeroPointRow &before, const QString &folder = backupFolder());
+
+// How a write that followed a backup ended, as RESULT records it.
+enum class WriteOutcome { Ok, EchoMismatch, NoEcho };
+QString writeOutcomeText(WriteOutcome outcome); // "ok", "echo-mismatch", "no-echo"
+
+// Adds RESULT to the backup's [INFO] once the write has ended; atomic. False
+// with *error naming the file when it cannot be read or written.
+bool recordWriteOutcome(const QString &backupPath, WriteOutcome outcome, QString *error);

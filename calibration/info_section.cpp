@@ -1,0 +1,88 @@
+#include "calibration/info_section.h"
+
+#include "core/ini_file.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString Section = QStringLiteral("INFO");
+const QString TimeKey = QStringLiteral("TIME");
+const QString VersionKey = QStringLiteral("VERSION");
+const QString PortKey = QStringLiteral("PORT");
+const QString FirmwareKey = QStringLiteral("FIRMWARE");
+const QString PlatformKey = QStringLiteral("PLATFORM");
+const QString WrittenKey = QStringLiteral("WRITTEN");
+const QString ResultKey = QStringLiteral("RESULT");
+
+QString rowText(const ZeroPointRow &row)
+{
+    QStringList numbers;
+    for (std::uint8_t value : row)
+        numbers.append(QString::number(value));
+    return numbers.join(QLatin1Char(','));
+}
+
+std::optional<ZeroPointRow> rowFromText(const QString &text)
+{
+    const QStringList numbers = text.split(QLatin1Char(','));
+    ZeroPointRow row{};
+    if (numbers.size() != int(row.size()))
+        return std::nullopt;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        bool ok = false;
+        const int value = numbers[int(i)].trimmed().toInt(&ok);
+        if (!ok || value < 0 || value > 255)
+            return std::nullopt;
+        row[i] = static_cast<std::uint8_t>(value);
+    }
+    return row;
+}
+
+} // namespace
+
+QString isoTimeWithOffset(const QDateTime &time)
+{
+    if (!time.isValid())
+        return QString();
+    const QDateTime local = time.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char(offset < 0 ? '-' : '+')
+        + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+void writeInfoSection(IniFile &file, const InfoSection &info)
+{
+    file.writeString(Section, TimeKey, isoTimeWithOffset(info.time));
+    file.writeString(Section, VersionKey, info.toolVersion);
+    file.writeString(Section, PortKey, info.port);
+    file.writeString(Section, FirmwareKey, info.firmware);
+    if (info.platformMode)
+        file.writeString(Section, PlatformKey, QString::number(*info.platformMode));
+    if (info.written)
+        file.writeString(Section, WrittenKey, rowText(*info.written));
+    if (!info.result.isEmpty())
+        writeInfoResult(file, info.result);
+}
+
+void writeInfoResult(IniFile &file, const QString &result)
+{
+    file.writeString(Section, ResultKey, result);
+}
+
+InfoSection readInfoSection(const IniFile &file)
+{
+    InfoSection info;
+    info.time = QDateTime::fromString(file.readString(Section, TimeKey, QString()), Qt::ISODate);
+    info.toolVersion = file.readString(Section, VersionKey, QString());
+    info.port = file.readString(Section, PortKey, QString());
+    info.firmware = file.readString(Section, FirmwareKey, QString());
+    bool ok = false;
+    const int mode = file.readString(Section, PlatformKey, QString()).toInt(&ok);
+    if (ok && mode >= 0 && mode <= 255)
+        info.platformMode = static_cast<std::uint8_t>(mode);
+    info.written = rowFromText(file.readString(Section, WrittenKey, QString()));
+    info.result = file.readString(Section, ResultKey, QString());
+    return info;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "protocol/controller_exchange.h"
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class IniFile;
+
+// Section [INFO] of a zero-point file: when and by what it was written, and
+// for which robot. The zero-point reader never looks at it, so files that
+// carry it still load in every copy of the tool.
+struct InfoSection {
+    QDateTime time;                           // TIME: ISO 8601, local time with its offset
+    QString toolVersion;                      // VERSION
+    QString port;                             // PORT: empty when not connected
+    QString firmware;                         // FIRMWARE: "major.minor", empty when not known
+    std::optional<std::uint8_t> platformMode; // PLATFORM, decimal; left out when not known
+    std::optional<ZeroPointRow> written;      // WRITTEN: 16 comma-separated numbers; left out when not set
+    QString result;                           // RESULT: ok, echo-mismatch or no-echo; left out when empty
+};
+
+// Writes the keys into [INFO] of file, keeping every other key there is.
+// TIME, VERSION, PORT and FIRMWARE are always written (empty when unknown),
+// so a file saved again never keeps a port from an earlier save.
+void writeInfoSection(IniFile &file, const InfoSection &info);
+
+// Sets RESULT alone, keeping everything else in [INFO].
+void writeInfoResult(IniFile &file, const QString &result);
+
+// What [INFO] holds; a missing or malformed key reads as not set.
+InfoSection readInfoSection(const IniFile &file);
+
+// "2026-12-14T08:15:30+09:00": the local time, whole seconds, with its
+// offset; empty for an invalid time.
+QString isoTimeWithOffset(const QDateTime &time);
