@@ -99,9 +99,9 @@ void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
     if (self->isChecked()) {
         enterDirectMode(w.ApdComPort1, w);
         if (pose == Pose::Zero)
-            w.MoveToZeroPose(10, 244, MoveMode);
+            w.MoveToZeroPose(PoseBoxSteps, PoseBoxTotalMs, MoveMode);
         else
-            w.MoveToBasicPose(10, 244, MoveMode);
+            w.MoveToBasicPose(PoseBoxSteps, PoseBoxTotalMs, MoveMode);
     } else {
         w.LeaveDirectMode();
     }

@@ -36,3 +36,7 @@ enum class PoseMoveResult {
 // attempts), then sends steps + 1 rounds of sixteen moves, T div n ms apart.
 // A box that holds no number raises ConversionError before any servo moves.
 PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, std::uint8_t mode);
+
+// The move that ticking a pose box makes: 10 steps over 244 ms.
+constexpr int PoseBoxSteps = 10;
+constexpr int PoseBoxTotalMs = 244;

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/interface_texts.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -32,6 +34,9 @@ public:
 struct HandshakeTexts {
     QString t9, t10, t11, t19, t20, t21, t22;
 };
+
+// The handshake's texts out of the settled interface texts.
+HandshakeTexts handshakeTexts(const UiTexts &texts);
 
 enum class HandshakeResult {
     Connected,       // the port stays open, the servos are set up

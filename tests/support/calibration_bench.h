@@ -12,6 +12,7 @@ struct CalibrationBench {
     std::unique_ptr<sim::VirtualRobot> robot;
     TForm1 *w = nullptr;
     QString problem; // why connect() failed
+    std::vector<sim::ReceivedFrame> handshake; // what the robot received while connecting
 
     // Starts a robot holding `zeroPoints` (servos standing at `positions`),
     // creates the window, opens the port on the robot (the handshake runs
@@ -35,3 +36,6 @@ struct CalibrationBench {
 };
 
 QString frameWord(const sim::ReceivedFrame &frame);
+
+// Waits, with events running, until the robot's log has not grown for quietMs.
+void settleRobot(const sim::VirtualRobot &robot, int quietMs = 80);
