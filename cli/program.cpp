@@ -32,9 +32,16 @@ CommandReport dispatch(const CommandLine &line)
     case Command::None:
         break;
     }
-    CommandReport report;
-    report.text = line.arguments.isEmpty() ? programHelp() : commandHelp(commandNamed(line.arguments.first()));
-    return report;
+    return {};
+}
+
+// "help read" and "read --help" alike; the program's help for "help" and "--help".
+QString helpFor(const CommandLine &line)
+{
+    Command about = line.command;
+    if (about == Command::Help)
+        about = line.arguments.isEmpty() ? Command::None : commandNamed(line.arguments.first());
+    return about == Command::None ? programHelp() : commandHelp(about);
 }
 
 void print(const CommandLine &line, const CommandReport &report)
@@ -42,8 +49,7 @@ void print(const CommandLine &line, const CommandReport &report)
     if (!report.error.isEmpty())
         printProgress(QStringLiteral("zeropoint-cli: ") + report.error);
     if (line.json) {
-        const QString name = line.commandName.isEmpty() ? QStringLiteral("help") : line.commandName;
-        printResult(QString::fromUtf8(QJsonDocument(jsonReport(name, report)).toJson(QJsonDocument::Compact))
+        printResult(QString::fromUtf8(QJsonDocument(jsonReport(line.commandName, report)).toJson(QJsonDocument::Compact))
                     + QLatin1Char('\n'));
     } else {
         printResult(report.text);
@@ -69,9 +75,9 @@ int runProgram(const QStringList &arguments)
         printResult(versionText());
         return ExitCode::Success;
     }
-    if (line.help) {
-        printResult(line.command == Command::None || line.command == Command::Help ? programHelp()
-                                                                                   : commandHelp(line.command));
+    if (line.help || line.command == Command::Help) {
+        // Help is text for people, with or without --json.
+        printResult(helpFor(line));
         return ExitCode::Success;
     }
 

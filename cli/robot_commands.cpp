@@ -154,7 +154,11 @@ CommandReport runWrite(const CommandLine &line)
             report.text += QStringLiteral("written %1\n").arg(valuesLine(values));
             printProgress(CalibrationMessages::WriteSucceeded);
         }
-        return write;
+        if (write.exitCode != ExitCode::WriteNotConfirmed)
+            return write;
+        return Outcome{write.exitCode, QStringLiteral("%1 The robot may hold the new values, the earlier ones or a mix; "
+                                                      "the earlier ones are in %2")
+                                           .arg(write.error, QDir::toNativeSeparators(path))};
     });
 }
 
