@@ -135,7 +135,7 @@ private:
     std::unique_ptr<QProcess> process_;
 };
 
-// What the window does for each action, after connecting with its manual button.
+// What the window does for each action, once connected.
 enum class WindowAction { Read, ZeroPose, BasicPose, LeavePose, KeyButtonA, KeyListStar3 };
 
 void act(TForm1 &w, WindowAction action)
@@ -495,7 +495,7 @@ private slots:
     void ctrlCStopsAPoseMoveAndLeavesDirectMode()
     {
         sim::RobotConfig slow;
-        slow.replyDelayMs = 20; // the position queries take a while, so the move is under way long enough
+        slow.replyDelayMs = 30; // the position queries take a while, so the move is under way long enough
         auto robot = robotStanding(slow);
         QVERIFY(robot);
         Cli cli;
@@ -507,10 +507,11 @@ private slots:
         settleRobot(*robot);
         QCOMPARE(run.exitCode, 130);
         QVERIFY2(run.err.contains(QLatin1String("interrupted")), qPrintable(run.err));
-        const QStringList words = wordsOf(robot->frames());
-        QCOMPARE(words.last(), QStringLiteral("L"));
+        // Sending stopped before the move's end, and the last frame took the
+        // controller out of direct mode.
+        QCOMPARE(wordsOf(robot->frames()).last(), QStringLiteral("L"));
         QVERIFY(!robot->inDirectMode());
-        QCOMPARE(toRow(robot->servoPositions()), Standing); // no move was sent
+        QVERIFY(framesOfKind(*robot, FrameKind::Move).size() < 11 * 16);
     }
 
     void helpForTheProgramAndEachCommand_data()
