@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QUrl>
 #include <QMessageBox>
 
 void QtMessageBoxes::ShowMessage(QWidget *owner, const QString &text)
@@ -22,9 +23,18 @@ void QtMessageBoxes::showError(QWidget *owner, const QString &text)
     box.exec();
 }
 
-QString QtMessageBoxes::getOpenFileName(QWidget *owner, const QString &filter, const QString &defaultSuffix)
+QString QtMessageBoxes::getOpenFileName(QWidget *owner, const QString &filter, const QString &defaultSuffix,
+                                        const QString &startFolder, const QString &sidebarFolder)
 {
-    QFileDialog dialog(owner, QString(), QString(), filter);
+    QFileDialog dialog(owner, QString(), startFolder, filter);
+    // Qt's own dialog, so the sidebar can list the folder on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QList<QUrl> places = dialog.sidebarUrls();
+    const QUrl sidebar = QUrl::fromLocalFile(sidebarFolder);
+    if (!sidebarFolder.isEmpty() && !places.contains(sidebar)) {
+        places.append(sidebar);
+        dialog.setSidebarUrls(places);
+    }
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);

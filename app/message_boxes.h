@@ -16,7 +16,10 @@ public:
     virtual void showError(QWidget *owner, const QString &text) = 0;
     // File dialogs; an empty result means cancelled. The save dialog asks no
     // question about an existing file.
-    virtual QString getOpenFileName(QWidget *owner, const QString &filter, const QString &defaultSuffix) = 0;
+    // The open dialog starts in startFolder (empty: the dialog's own choice)
+    // and lists sidebarFolder among its places.
+    virtual QString getOpenFileName(QWidget *owner, const QString &filter, const QString &defaultSuffix,
+                                    const QString &startFolder, const QString &sidebarFolder) = 0;
     virtual QString getSaveFileName(QWidget *owner, const QString &filter) = 0;
 };
 
@@ -26,6 +29,7 @@ public:
     void ShowMessage(QWidget *owner, const QString &text) override;
     bool askYesNo(QWidget *owner, const QString &text, const QString &caption) override;
     void showError(QWidget *owner, const QString &text) override;
-    QString getOpenFileName(QWidget *owner, const QString &filter, const QString &defaultSuffix) override;
+    QString getOpenFileName(QWidget *owner, const QString &filter, const QString &defaultSuffix,
+                            const QString &startFolder, const QString &sidebarFolder) override;
     QString getSaveFileName(QWidget *owner, const QString &filter) override;
 };

@@ -129,5 +129,6 @@ private:
     MessageBoxes *messages_ = nullptr;
     QStringList logLines_;
     bool closePending_ = false;
+    QString loadFolder_; // where the user last picked a zero-point file
     bool closing_ = false;
 };

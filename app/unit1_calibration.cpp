@@ -4,6 +4,7 @@
 #include "core/conversions.h"
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
+#include "calibration/backed_up_write.h"
 #include "calibration/calibration_messages.h"
 #include "calibration/controller_requests.h"
 #include "calibration/pose_move.h"
@@ -13,6 +14,7 @@
 #include "link/wait.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -89,16 +91,6 @@ void logNoisyLine(TForm1 &w)
     w.appendLog(w.uiTexts[Text::NoisyLine].arg(w.ApdComPort1.deviceName()));
 }
 
-// Takes the values of a read without showing them, so the row keeps what the
-// user meant to write.
-class ReadBackSink : public ControllerReplySink {
-public:
-    std::optional<ZeroPointRow> values;
-    void zeroPointsRead(const ZeroPointRow &row) override { values = row; }
-    void zeroPointsEchoed(const ZeroPointRow &) override {}
-    void platformModeReceived(std::uint8_t) override {}
-};
-
 QString rowText(const ZeroPointRow &row)
 {
     QStringList parts;
@@ -114,7 +106,7 @@ void readBackAfterFailedWrite(TForm1 &w, const ZeroPointRow &written, quint64 se
 {
     if (!w.ApdComPort1.isOpenIn(session))
         return; // the port-closed handler has reset the window
-    ReadBackSink sink;
+    CapturingReplySink sink;
     const ControllerResult read = requestZeroPoints(w.ApdComPort1, sink);
     if (!w.ApdComPort1.isOpenIn(session))
         return;
@@ -182,9 +174,9 @@ void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
     if (self->isChecked()) {
         enterDirectMode(w.ApdComPort1, w);
         if (pose == Pose::Zero)
-            w.MoveToZeroPose(10, 244, MoveMode);
+            w.MoveToZeroPose(PoseBoxSteps, PoseBoxTotalMs, MoveMode);
         else
-            w.MoveToBasicPose(10, 244, MoveMode);
+            w.MoveToBasicPose(PoseBoxSteps, PoseBoxTotalMs, MoveMode);
     } else {
         w.LeaveDirectMode();
     }
@@ -315,10 +307,23 @@ void TForm1::BtZpWriteClick()
     }
     const ZeroPointRow &values = buffer.values;
     const quint64 session = ApdComPort1.session();
-    const ControllerResult stored = storeZeroPoints(ApdComPort1, *this, values);
-    if (stored.checksumWrong)
+    const BackedUpWrite write = writeWithBackup(ApdComPort1, *this, values, currentInfo(*this), [this](const QString &path) {
+        appendLog(uiTexts[Text::BackupSaved].arg(QDir::toNativeSeparators(path)));
+    });
+    if (write.checksumWrong)
         logNoisyLine(*this);
-    if (stored) {
+    if (!write.error.isEmpty() && write.status != BackedUpWrite::BackupFailed)
+        appendLog(write.error);
+    switch (write.status) {
+    case BackedUpWrite::PortLost:
+        return; // the port-closed handler has reset the window
+    case BackedUpWrite::ReadFailed:
+        messages().ShowMessage(this, CalibrationMessages::NoBackupRead);
+        return;
+    case BackedUpWrite::BackupFailed:
+        messages().ShowMessage(this, CalibrationMessages::noBackupSaved(write.error));
+        return;
+    case BackedUpWrite::Written:
         messages().ShowMessage(this, CalibrationMessages::WriteSucceeded);
         for (std::size_t i = 0; i < values.size(); ++i) {
             RobotZeroPoints[i] = values[i];
@@ -326,9 +331,12 @@ void TForm1::BtZpWriteClick()
             UpDowns[i]->setPosition(values[i]);
         }
         ZpNotWritten = false;
-    } else {
+        break;
+    case BackedUpWrite::EchoMismatch:
+    case BackedUpWrite::NoEcho:
         readBackAfterFailedWrite(*this, values, session);
         messages().ShowMessage(this, CalibrationMessages::WriteFailed);
+        break;
     }
     QCoreApplication::processEvents();
     WaitMs(50);
@@ -382,9 +390,13 @@ void TForm1::BtLoadFileClick()
     RobotOperations::Scope op(operations, RobotOperations::FileLoad);
     if (!op)
         return;
-    const QString path = messages().getOpenFileName(this, OpenFilter, DefaultSuffix);
+    // Until the user has picked a file, the dialog opens where the backups are.
+    const QString backups = backupFolder();
+    const QString path = messages().getOpenFileName(this, OpenFilter, DefaultSuffix,
+                                                    loadFolder_.isEmpty() ? backups : loadFolder_, backups);
     if (path.isEmpty())
         return;
+    loadFolder_ = QFileInfo(path).absolutePath();
     const ZeroPointFileLoad file = loadZeroPointFile(path);
     if (file.status == ZeroPointFileLoad::Unreadable) {
         messages().showError(this, file.error);
@@ -405,6 +417,9 @@ void TForm1::BtLoadFileClick()
         ZpEdits[i]->setText(QString::number(file.values[i]));
         UpDowns[i]->setPosition(file.values[i]);
     }
+    const QString changes = changesAgainstRobot(RobotZeroPoints, file.values);
+    if (!changes.isEmpty())
+        appendLog(uiTexts[Text::LoadChanges].arg(changes));
     moveTickedPose(*this, 10, 244);
 }
 

@@ -122,12 +122,6 @@ private:
     TForm1 &w_;
 };
 
-HandshakeTexts handshakeTexts(const UiTexts &t)
-{
-    return {t[Text::Connected],     t[Text::SearchingSuffix], t[Text::FirmwarePrefix], t[Text::ModeRefused],
-            t[Text::ModeHowTo],     t[Text::PlatformFailed],  t[Text::VersionFailed], t[Text::NoisyLine]};
-}
-
 } // namespace
 
 void TForm1::connectConnectionHandlers()

@@ -40,14 +40,15 @@ QString backupFolder()
         + QStringLiteral("/zeropoint/backups");
 }
 
-QString backupFileName(const QDateTime &time, int n)
+QString backupFileName(const QDateTime &time, int n, const QString &kind)
 {
     const QString stamp = time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     const QString suffix = n > 1 ? QStringLiteral("_%1").arg(n) : QString();
-    return stamp + QStringLiteral("_before-write") + suffix + QStringLiteral(".INI");
+    return stamp + QLatin1Char('_') + kind + suffix + QStringLiteral(".INI");
 }
 
-BackupResult writeBackup(const InfoSection &info, const ZeroPointRow &before, const QString &folder)
+BackupResult writeBackup(const InfoSection &info, const ZeroPointRow &before, const QString &folder,
+                         const QString &kind)
 {
     BoxTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
@@ -60,7 +61,7 @@ BackupResult writeBackup(const InfoSection &info, const ZeroPointRow &before, co
     QString reason;
     if (makeFolder(folder, &reason)) {
         result.path = createFileAtomically(
-            folder, [&info](int n) { return backupFileName(info.time, n); }, file.toBytes(), &reason);
+            folder, [&info, &kind](int n) { return backupFileName(info.time, n, kind); }, file.toBytes(), &reason);
     }
     if (!result.ok()) {
         result.error =

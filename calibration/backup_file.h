@@ -13,9 +13,14 @@
 // data on Windows. The organisation name of the application plays no part.
 QString backupFolder();
 
+// What a backup precedes, as its file name says: a write, or nothing (a backup
+// the user asked for).
+inline const QString BeforeWriteKind = QStringLiteral("before-write");
+inline const QString OnRequestKind = QStringLiteral("backup");
+
 // "2026-12-14_081530_before-write.INI" from the local time; the n-th backup of
 // the same second (n >= 2) is "..._before-write_n.INI", which sorts after it.
-QString backupFileName(const QDateTime &time, int n = 1);
+QString backupFileName(const QDateTime &time, int n = 1, const QString &kind = BeforeWriteKind);
 
 struct BackupResult {
     QString path;  // the file written; empty when it failed
@@ -28,7 +33,8 @@ struct BackupResult {
 // info.time names the file). The folder is created when missing. The file is
 // whole or absent and never replaces another one: a second backup of the same
 // second gets the next free name.
-BackupResult writeBackup(const InfoSection &info, const ZeroPointRow &before, const QString &folder = backupFolder());
+BackupResult writeBackup(const InfoSection &info, const ZeroPointRow &before, const QString &folder = backupFolder(),
+                         const QString &kind = BeforeWriteKind);
 
 // How a write that followed a backup ended, as RESULT records it.
 enum class WriteOutcome { Ok, EchoMismatch, NoEcho };

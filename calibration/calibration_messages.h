@@ -10,6 +10,13 @@ inline const QString ReadFailed = QStringLiteral("Zero Point reading failed");
 inline const QString RowInvalid = QStringLiteral("Zero Point data invalid");
 inline const QString WriteSucceeded = QStringLiteral("Zero Point writing successful!");
 inline const QString WriteFailed = QStringLiteral("Zero Point writing failed.");
+// Before every write the robot's values are read and kept as a backup.
+inline const QString NoBackupRead = QStringLiteral(
+    "The robot's current zero points could not be read, so no backup could be made. Nothing was written.");
+inline QString noBackupSaved(const QString &reason)
+{
+    return QStringLiteral("No backup could be made, so nothing was written. %1").arg(reason);
+}
 inline const QString FileInvalid = QStringLiteral("Zero Point Data invalid.");
 // Shown before the servo ID and the silent-servo text (T23).
 inline const QString SilentServoPrefix = QStringLiteral("vMD [ ");

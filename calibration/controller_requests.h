@@ -1,7 +1,19 @@
 #pragma once
 #include "protocol/controller_exchange.h"
 
+#include <optional>
+
 class ComPort;
+
+// Takes the values of a read without applying them anywhere: for reads whose
+// values must not reach the window's row (a backup, a read-back).
+class CapturingReplySink : public ControllerReplySink {
+public:
+    std::optional<ZeroPointRow> values;
+    void zeroPointsRead(const ZeroPointRow &row) override { values = row; }
+    void zeroPointsEchoed(const ZeroPointRow &) override {}
+    void platformModeReceived(std::uint8_t) override {}
+};
 
 // The controller requests of the zero-point operations, over the open port.
 

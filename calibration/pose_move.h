@@ -42,3 +42,7 @@ enum class PoseMoveResult {
 // asked or moved. Then asks each servo where it stands (three attempts for a
 // clean answer), then sends steps + 1 rounds of sixteen moves, T div n ms apart.
 PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, std::uint8_t mode);
+
+// The move that ticking a pose box makes: 10 steps over 244 ms.
+constexpr int PoseBoxSteps = 10;
+constexpr int PoseBoxTotalMs = 244;

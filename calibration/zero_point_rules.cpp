@@ -100,3 +100,13 @@ WriteBuffer writeBuffer(const BoxTexts &texts)
         out.values[i] = static_cast<std::uint8_t>(values[i]);
     return out;
 }
+
+QString changesAgainstRobot(const ZeroPointRow &robot, const ZeroPointRow &loaded)
+{
+    QStringList changes;
+    for (std::size_t i = 0; i < robot.size(); ++i) {
+        if (robot[i] != 0 && robot[i] != loaded[i])
+            changes << QStringLiteral("%1: %2\u2192%3").arg(i).arg(robot[i]).arg(loaded[i]);
+    }
+    return changes.join(QStringLiteral(", "));
+}

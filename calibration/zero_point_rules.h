@@ -71,3 +71,8 @@ struct WriteBuffer {
     std::vector<ServoValue> outside;  // OutOfRange: the values the robot cannot take
 };
 WriteBuffer writeBuffer(const BoxTexts &texts);
+
+// The servos whose loaded value differs from the robot's, for the log:
+// "3: 65→67, 12: 125→120". Servos whose robot value is unset (0) are left
+// out; empty when nothing differs.
+QString changesAgainstRobot(const ZeroPointRow &robot, const ZeroPointRow &loaded);

@@ -1,13 +1,14 @@
 # zp_layer(NAME DEPENDENCIES...): a static library zp_NAME from the sources in
-# NAME/, linking DEPENDENCIES publicly. Files ending in _win.cpp build on
-# Windows only, _posix.cpp everywhere else; main.cpp is a program's entry.
+# the project's folder NAME/ (from whichever CMakeLists it is called), linking
+# DEPENDENCIES publicly. Files ending in _win.cpp build on Windows only,
+# _posix.cpp everywhere else; main.cpp is a program's entry.
 set(ZP_LAYERS "")
 
 function(zp_layer name)
   file(GLOB sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.ui)
+    ${PROJECT_SOURCE_DIR}/${name}/*.cpp
+    ${PROJECT_SOURCE_DIR}/${name}/*.h
+    ${PROJECT_SOURCE_DIR}/${name}/*.ui)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(WIN32)
     list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
@@ -15,7 +16,7 @@ function(zp_layer name)
     list(FILTER sources EXCLUDE REGEX "_win\\.cpp$")
   endif()
   add_library(zp_${name} STATIC ${sources})
-  target_include_directories(zp_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(zp_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(zp_${name} PUBLIC ${ARGN})
   # The layers this one may include: itself and everything it links, directly or not.
   set(allowed ${name})
@@ -34,7 +35,7 @@ endfunction()
 function(zp_check_layer_includes)
   set(extra_layers ${ARGN})
   foreach(name IN LISTS ZP_LAYERS extra_layers)
-    file(GLOB files ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
+    file(GLOB files ${PROJECT_SOURCE_DIR}/${name}/*.cpp ${PROJECT_SOURCE_DIR}/${name}/*.h)
     foreach(file IN LISTS files)
       file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
       foreach(line IN LISTS includes)
@@ -43,7 +44,7 @@ function(zp_check_layer_includes)
           continue()
         endif()
         if(NOT layer IN_LIST ZP_LAYER_${name}_ALLOWED)
-          file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+          file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${file})
           message(FATAL_ERROR "${rel} includes a header of ${layer}/, which ${name}/ may not use: ${line}")
         endif()
       endforeach()

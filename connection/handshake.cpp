@@ -131,6 +131,12 @@ private:
 
 } // namespace
 
+HandshakeTexts handshakeTexts(const UiTexts &t)
+{
+    return {t[Text::Connected],     t[Text::SearchingSuffix], t[Text::FirmwarePrefix], t[Text::ModeRefused],
+            t[Text::ModeHowTo],     t[Text::PlatformFailed],  t[Text::VersionFailed], t[Text::NoisyLine]};
+}
+
 QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor)
 {
     return QStringLiteral("%1 %2.%3]").arg(t11, QString::number(major), QString::number(minor));

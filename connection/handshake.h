@@ -1,4 +1,6 @@
 #pragma once
+#include "core/interface_texts.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -34,6 +36,9 @@ struct HandshakeTexts {
     // Logged when a reply was taken after three wrong checksums; %1 is the port.
     QString noisyLine;
 };
+
+// The handshake's texts out of the settled interface texts.
+HandshakeTexts handshakeTexts(const UiTexts &texts);
 
 enum class HandshakeResult {
     Connected,       // the port stays open, the servos are set up

@@ -48,6 +48,8 @@ const KeyedText AddedTexts[] = {
     {Text::NoisyLine, u"%1: 응답 체크섬이 세 번 연속 틀렸습니다. 통신선에 잡음이 있을 수 있으니 값을 다시 읽어 주세요."},
     {Text::WriteReadBack, u"기록 실패 후 로봇에서 다시 읽은 영점: %1"},
     {Text::WriteReadBackFailed, u"기록 실패 후 로봇의 영점을 다시 읽지 못했습니다."},
+    {Text::BackupSaved, u"기록 전 로봇의 영점을 백업했습니다: %1"},
+    {Text::LoadChanges, u"불러온 값이 로봇과 다른 서보: %1"},
     {0, nullptr}, // placeholder; entries go above it, in key order
 };
 

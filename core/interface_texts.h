@@ -56,7 +56,9 @@ enum Key : int {
     NoisyLine = 31,       // log: three replies with a wrong checksum on port %1; values taken anyway
     WriteReadBack = 32,   // log: what the robot holds after a failed write, %1 = its sixteen values
     WriteReadBackFailed = 33, // log: nothing could be read back after a failed write
-    Last = WriteReadBackFailed,
+    BackupSaved = 34,     // log: the backup made before a write, %1 = its file
+    LoadChanges = 35,     // log: after a load, the servos whose value differs from the robot's, %1 = "3: 65→67, …"
+    Last = LoadChanges,
 };
 } // namespace Text
 

@@ -48,10 +48,10 @@ QString portSettingsPath()
     return withIniExtension(QCoreApplication::applicationFilePath());
 }
 
-QString fallbackPortSettingsPath()
+QString fallbackPortSettingsPath(const QString &fileName)
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QLatin1Char('/')
-        + QFileInfo(portSettingsPath()).fileName();
+        + (fileName.isEmpty() ? QFileInfo(portSettingsPath()).fileName() : fileName);
 }
 
 PortSettings readPortSettings(const QString &path, const QString &fallback, QStringList *refused)

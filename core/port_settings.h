@@ -15,8 +15,9 @@ struct PortSettings {
 QString portSettingsPath();
 
 // Used when the program's folder cannot be written: a file of the same name
-// in the user's configuration folder.
-QString fallbackPortSettingsPath();
+// in the user's configuration folder (or of fileName, for another program that
+// reads the window's settings).
+QString fallbackPortSettingsPath(const QString &fileName = QString());
 
 // Reads the file at path whenever it can be read; the one at fallback only
 // when it cannot (missing, unreadable, not a regular file, too large). Missing

@@ -84,6 +84,7 @@ ControllerResult SendControllerCommand(ComPort &port, ControllerReplySink &sink,
     });
     if (!complete)
         return result;
+    result.replied = true;
     result.checksumWrong = !ControllerPacket::replyChecksumOk(rx.RxBuffer.data(), rx.RxCount);
     if (result.checksumWrong && checksum == ChecksumRule::Refuse)
         return result;

@@ -30,6 +30,9 @@ public:
 // applied (EnterDirectMode: when the request was handed to the port).
 struct ControllerResult {
     bool applied = false;
+    // A complete reply arrived (applied or not): for a write, an echo that
+    // differs rather than none at all.
+    bool replied = false;
     // A complete reply came whose checksum is wrong. Alone it means the reply
     // was not applied; with `applied` it was taken anyway (see ChecksumRule).
     bool checksumWrong = false;

@@ -98,7 +98,8 @@ private slots:
         QCOMPARE(w.UpDown5->position(), 200);
         QVERIFY(!w.ZpNotWritten);
         b.settle();
-        QCOMPARE(b.words(), QStringList({"L", "P0E"}));
+        // The robot's values are read for the backup before the write.
+        QCOMPARE(b.words(), QStringList({"L", "P0B", "P0E"}));
     }
 
     void writeStopsAtAnEmptyOrBadBox_data()

@@ -5,6 +5,7 @@
 #include "support/zero_point_row.h"
 #include "app/box_colors.h"
 #include "app/updown_button.h"
+#include "calibration/calibration_messages.h"
 #include "support/calibration_bench.h"
 #include "support/connection_support.h"
 
@@ -163,7 +164,8 @@ private slots:
         QVERIFY(w.CBoxRun1->isEnabled() && w.CBoxRun2->isEnabled()); // still connected
         QVERIFY(w.logLines().contains(w.uiTexts[Text::PoseModeLeft]));
         b.settle();
-        QCOMPARE(b.words(), QStringList({"L", request}));
+        // A write reads the robot's values for its backup first.
+        QCOMPARE(b.words(), write ? QStringList({"L", "P0B", request}) : QStringList({"L", request}));
         QVERIFY(!b.robot->inDirectMode());
 
         // A later trim changes the row only.
@@ -236,7 +238,9 @@ private slots:
             QVERIFY(b.fx.boxes.messages.isEmpty());
         }
         b.settle();
-        QCOMPARE(b.words(), QStringList{"L"} + repeated(write ? "P0E" : "P0B", requests));
+        // A write reads the robot's values for its backup first.
+        QCOMPARE(b.words(), QStringList{"L"} + (write ? QStringList{"P0B"} : QStringList{})
+                                + repeated(write ? "P0E" : "P0B", requests));
         QCOMPARE(w.RobotZeroPoints, expected);
         QCOMPARE(texts(w), numbers(expected));
         const QString warning = w.uiTexts[Text::NoisyLine].arg(QString::fromStdString(b.robot->portName()));
@@ -294,15 +298,23 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("echo differs, values stored") << "wrong echo" << QStringList{"L", "P0E", "P0B"} << true;
-        QTest::newRow("no echo, nothing stored") << "ignored" << QStringList{"L", "P0E", "P0B"} << false;
-        QTest::newRow("controller silent") << "silent" << QStringList{"L", "P0E", "P0B"} << false;
+        QTest::addColumn<QString>("message");
+        // The first P0B is the read for the backup; the one after the write reads the robot back.
+        const QString failed = QStringLiteral("Zero Point writing failed.");
+        QTest::newRow("echo differs, values stored")
+            << "wrong echo" << QStringList{"L", "P0B", "P0E", "P0B"} << true << failed;
+        QTest::newRow("no echo, nothing stored")
+            << "ignored" << QStringList{"L", "P0B", "P0E", "P0B"} << false << failed;
+        // A silent controller fails the backup's read already: nothing is written.
+        QTest::newRow("controller silent") << "silent" << QStringList{"L", "P0B"} << false
+                                           << CalibrationMessages::NoBackupRead;
     }
     void failedWriteReadsTheRobotBack()
     {
         QFETCH(QString, fault);
         QFETCH(QStringList, words);
         QFETCH(bool, stored);
+        QFETCH(QString, message);
         CalibrationBench b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
@@ -318,12 +330,11 @@ private slots:
         const QList<QColor> coloursBefore = colours(w);
 
         w.BtZpWrite->click();
-        QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing failed."});
+        QCOMPARE(b.fx.boxes.messages, QStringList{message});
         b.settle();
         QCOMPARE(b.words(), words);
         QCOMPARE(texts(w), numbers(written)); // what the user wrote stays in the row
         if (fault == QLatin1String("silent")) {
-            QCOMPARE(w.logLines().last(), w.uiTexts[Text::WriteReadBackFailed]);
             QCOMPARE(w.RobotZeroPoints, Robot);
             QCOMPARE(colours(w), coloursBefore);
             QVERIFY(w.ZpNotWritten);

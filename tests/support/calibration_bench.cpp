@@ -29,18 +29,24 @@ bool CalibrationBench::connect(const ZeroPointRow &zeroPoints, const ZeroPointRo
     }
     w->ApdComPort1.flush();
     settle();
+    handshake = robot->frames();
     robot->clearLog();
     return true;
 }
 
 void CalibrationBench::settle(int quietMs) const
 {
+    settleRobot(*robot, quietMs);
+}
+
+void settleRobot(const sim::VirtualRobot &robot, int quietMs)
+{
     QElapsedTimer clock;
     clock.start();
-    std::size_t seen = robot->frames().size();
+    std::size_t seen = robot.frames().size();
     while (clock.elapsed() < 3000) {
         QTest::qWait(quietMs);
-        const std::size_t now = robot->frames().size();
+        const std::size_t now = robot.frames().size();
         if (now == seen)
             return;
         seen = now;

@@ -13,6 +13,7 @@ struct CalibrationBench {
     std::unique_ptr<sim::VirtualRobot> robot;
     TForm1 *w = nullptr;
     QString problem; // why connect() failed
+    std::vector<sim::ReceivedFrame> handshake; // what the robot received while connecting
 
     // Starts a robot holding `zeroPoints` (servos standing at `positions`),
     // creates the window, opens the port on the robot (the handshake runs
@@ -43,3 +44,5 @@ QStringList numbers(const ZeroPointRow &row);
 QStringList queries();
 // The words of the rounds of moves from `from` to the pose of `zero` in `steps` steps.
 QStringList moves(Pose pose, const ZeroPointRow &from, const ZeroPointRow &zero, int steps);
+// Waits, with events running, until the robot's log has not grown for quietMs.
+void settleRobot(const sim::VirtualRobot &robot, int quietMs = 80);

@@ -16,6 +16,7 @@ public:
     QQueue<QString> openFiles;  // results of the open dialog; empty queue = cancel
     QQueue<QString> saveFiles;  // results of the save dialog; empty queue = cancel
     QStringList openFilters, saveFilters;
+    QStringList openStartFolders, openSidebarFolders; // what each open dialog was given
     // Runs while a message is "on screen", before it is closed.
     std::function<void(const QString &)> onMessage;
 
@@ -31,9 +32,12 @@ public:
         return answers.isEmpty() ? true : answers.dequeue();
     }
     void showError(QWidget *, const QString &text) override { errors.append(text); }
-    QString getOpenFileName(QWidget *, const QString &filter, const QString &) override
+    QString getOpenFileName(QWidget *, const QString &filter, const QString &, const QString &startFolder,
+                            const QString &sidebarFolder) override
     {
         openFilters.append(filter);
+        openStartFolders.append(startFolder);
+        openSidebarFolders.append(sidebarFolder);
         return openFiles.isEmpty() ? QString() : openFiles.dequeue();
     }
     QString getSaveFileName(QWidget *, const QString &filter) override

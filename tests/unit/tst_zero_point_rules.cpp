@@ -131,6 +131,32 @@ private slots:
         values[1] = values[3] = 100;
         QVERIFY(!compareWithRobot(values, robot).setsNotWritten); // servo 2 is unset and does not count
     }
+
+    // The log line after a load: servos whose loaded value differs from a known robot value.
+    void changesAgainstRobot_data()
+    {
+        QTest::addColumn<ZeroPointRow>("robot");
+        QTest::addColumn<ZeroPointRow>("loaded");
+        QTest::addColumn<QString>("changes");
+        ZeroPointRow robot{};
+        robot.fill(100);
+        ZeroPointRow loaded = robot;
+        QTest::newRow("nothing differs") << robot << loaded << "";
+        loaded[3] = 102;
+        loaded[12] = 90;
+        QTest::newRow("two servos, in servo order") << robot << loaded << QString::fromUtf16(u"3: 100\u2192102, 12: 100\u219290");
+        ZeroPointRow unknown = robot;
+        unknown[3] = 0;
+        QTest::newRow("an unread robot value is left out") << unknown << loaded << QString::fromUtf16(u"12: 100\u219290");
+        QTest::newRow("robot never read") << ZeroPointRow{} << loaded << "";
+    }
+    void changesAgainstRobot()
+    {
+        QFETCH(ZeroPointRow, robot);
+        QFETCH(ZeroPointRow, loaded);
+        QFETCH(QString, changes);
+        QCOMPARE(::changesAgainstRobot(robot, loaded), changes);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestZeroPointRules)

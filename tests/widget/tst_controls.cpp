@@ -3,6 +3,7 @@
 #include "app/lamp_shape.h"
 #include "app/unit1.h" // brings the generated form class Ui::TForm1
 #include "app/updown_button.h"
+#include "core/baud_rates.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -526,7 +527,11 @@ void TestControls::designLists()
     QCOMPARE(ui.ComPortCb1A->currentText(), QStringLiteral("COM1"));
 
     QVERIFY(ui.BaudRateCb1A->isEditable());
-    QCOMPARE(ui.BaudRateCb1A->count(), 15);
+    // The settings file stores a position in this list; the command-line
+    // program reads it through the same table.
+    QCOMPARE(ui.BaudRateCb1A->count(), int(BaudRates.size()));
+    for (int i = 0; i < ui.BaudRateCb1A->count(); ++i)
+        QCOMPARE(ui.BaudRateCb1A->itemText(i), QString::number(BaudRates[std::size_t(i)]));
     QCOMPARE(ui.BaudRateCb1A->itemText(0), QStringLiteral("110"));
     QCOMPARE(ui.BaudRateCb1A->itemText(14), QStringLiteral("256000"));
     QCOMPARE(ui.BaudRateCb1A->currentIndex(), 12);

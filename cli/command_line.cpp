@@ -1,0 +1,288 @@
+#include "cli/command_line.h"
+
+#include "core/conversions.h"
+
+#include <array>
+
+namespace {
+
+struct CommandName {
+    Command command;
+    const char *name;
+};
+
+constexpr std::array<CommandName, 9> CommandNames{{
+    {Command::Help, "help"},
+    {Command::Ports, "ports"},
+    {Command::Scan, "scan"},
+    {Command::Read, "read"},
+    {Command::Write, "write"},
+    {Command::Backup, "backup"},
+    {Command::Diff, "diff"},
+    {Command::Pose, "pose"},
+    {Command::Key, "key"},
+}};
+
+// Options that take a value, and whether they were given.
+enum class Option { Port, Baud, Values, Out, Json, DryRun, Help, Version, Unknown };
+
+Option optionNamed(const QString &name)
+{
+    if (name == QLatin1String("--port"))
+        return Option::Port;
+    if (name == QLatin1String("--baud"))
+        return Option::Baud;
+    if (name == QLatin1String("--values"))
+        return Option::Values;
+    if (name == QLatin1String("--out"))
+        return Option::Out;
+    if (name == QLatin1String("--json"))
+        return Option::Json;
+    if (name == QLatin1String("--dry-run"))
+        return Option::DryRun;
+    if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+        return Option::Help;
+    if (name == QLatin1String("--version"))
+        return Option::Version;
+    return Option::Unknown;
+}
+
+bool takesValue(Option option)
+{
+    return option == Option::Port || option == Option::Baud || option == Option::Values || option == Option::Out;
+}
+
+// How many words the command takes after its name, and what they are called
+// in messages.
+struct Words {
+    int min = 0;
+    int max = 0;
+    const char *what = "";
+};
+
+Words wordsOf(Command command)
+{
+    switch (command) {
+    case Command::Help:
+        return {0, 1, "COMMAND"};
+    case Command::Write:
+        return {0, 1, "FILE"};
+    case Command::Diff:
+        return {1, 1, "FILE"};
+    case Command::Pose:
+        return {1, 1, "zero|basic|off"};
+    case Command::Key:
+        return {1, 1, "NAME|CODE"};
+    default:
+        return {};
+    }
+}
+
+// Checks that each given option means something to the command.
+QString optionMisuse(const CommandLine &line, const QStringList &given)
+{
+    const Command c = line.command;
+    for (const QString &name : given) {
+        bool fits = true;
+        switch (optionNamed(name)) {
+        case Option::Port:
+            fits = talksToRobot(c) && c != Command::Scan;
+            break;
+        case Option::Baud:
+            fits = talksToRobot(c);
+            break;
+        case Option::Values:
+        case Option::DryRun:
+            fits = c == Command::Write;
+            break;
+        case Option::Out:
+            fits = c == Command::Backup;
+            break;
+        default:
+            break;
+        }
+        if (!fits)
+            return QStringLiteral("%1 does not take %2").arg(line.commandName, name);
+    }
+    return QString();
+}
+
+QString checkWords(const CommandLine &line)
+{
+    const Words words = wordsOf(line.command);
+    const int n = int(line.arguments.size());
+    if (n > words.max) {
+        if (words.max == 0)
+            return QStringLiteral("%1 takes no further words: '%2'").arg(line.commandName, line.arguments.first());
+        return QStringLiteral("%1 takes one %2: '%3' is one too many")
+            .arg(line.commandName, QLatin1String(words.what), line.arguments.at(words.max));
+    }
+    if (n < words.min)
+        return QStringLiteral("%1 needs %2").arg(line.commandName, QLatin1String(words.what));
+    switch (line.command) {
+    case Command::Write:
+        if (n == 1 && line.values)
+            return QStringLiteral("write takes FILE or --values, not both");
+        if (n == 0 && !line.values)
+            return QStringLiteral("write needs FILE or --values");
+        break;
+    case Command::Pose: {
+        const QString &pose = line.arguments.first();
+        if (pose != QLatin1String("zero") && pose != QLatin1String("basic") && pose != QLatin1String("off"))
+            return QStringLiteral("pose: '%1' is not zero, basic or off").arg(pose);
+        break;
+    }
+    case Command::Help:
+        if (n == 1 && commandNamed(line.arguments.first()) == Command::None)
+            return QStringLiteral("help: '%1' is not a command").arg(line.arguments.first());
+        break;
+    default:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+Command commandNamed(const QString &name)
+{
+    for (const CommandName &c : CommandNames)
+        if (name == QLatin1String(c.name))
+            return c.command;
+    return Command::None;
+}
+
+QString commandName(Command command)
+{
+    for (const CommandName &c : CommandNames)
+        if (c.command == command)
+            return QLatin1String(c.name);
+    return QString();
+}
+
+bool talksToRobot(Command command)
+{
+    switch (command) {
+    case Command::Scan:
+    case Command::Read:
+    case Command::Write:
+    case Command::Backup:
+    case Command::Diff:
+    case Command::Pose:
+    case Command::Key:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ParsedCommandLine parseCommandLine(const QStringList &words)
+{
+    ParsedCommandLine parsed;
+    CommandLine &line = parsed.line;
+    QStringList given;
+    QStringList loose; // words that are not options, in order
+    bool optionsEnded = false;
+    // A JSON report is wanted even when the words turn out wrong.
+    line.json = words.mid(0, words.indexOf(QStringLiteral("--"))).contains(QStringLiteral("--json"));
+
+    for (int i = 0; i < words.size(); ++i) {
+        const QString &word = words.at(i);
+        if (optionsEnded || !word.startsWith(QLatin1Char('-')) || word == QLatin1String("-")) {
+            loose.append(word);
+            continue;
+        }
+        if (word == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const int equals = word.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? word : word.left(equals);
+        const Option option = optionNamed(name);
+        if (option == Option::Unknown) {
+            parsed.error = QStringLiteral("unknown option '%1'").arg(name);
+            return parsed;
+        }
+        if (given.contains(name)) {
+            parsed.error = QStringLiteral("%1 is given twice").arg(name);
+            return parsed;
+        }
+        given.append(name);
+        QString value;
+        if (takesValue(option)) {
+            if (equals >= 0) {
+                value = word.mid(equals + 1);
+            } else if (i + 1 < words.size()) {
+                value = words.at(++i);
+            } else {
+                parsed.error = QStringLiteral("%1 needs a value").arg(name);
+                return parsed;
+            }
+        } else if (equals >= 0) {
+            parsed.error = QStringLiteral("%1 takes no value").arg(name);
+            return parsed;
+        }
+        switch (option) {
+        case Option::Port:
+            if (value.trimmed().isEmpty()) {
+                parsed.error = QStringLiteral("--port needs a port name or auto");
+                return parsed;
+            }
+            line.port = value;
+            break;
+        case Option::Baud: {
+            int baud = 0;
+            if (!TryStrToInt(value, &baud) || baud <= 0) {
+                parsed.error = QStringLiteral("--baud: '%1' is not a speed in bits per second").arg(value);
+                return parsed;
+            }
+            line.baud = baud;
+            break;
+        }
+        case Option::Values:
+            line.values = value;
+            break;
+        case Option::Out:
+            if (value.isEmpty()) {
+                parsed.error = QStringLiteral("--out needs a file name");
+                return parsed;
+            }
+            line.out = value;
+            break;
+        case Option::Json:
+            line.json = true;
+            break;
+        case Option::DryRun:
+            line.dryRun = true;
+            break;
+        case Option::Help:
+            line.help = true;
+            break;
+        case Option::Version:
+            line.version = true;
+            break;
+        case Option::Unknown:
+            break;
+        }
+    }
+
+    if (!loose.isEmpty()) {
+        line.commandName = loose.takeFirst();
+        line.command = commandNamed(line.commandName);
+        if (line.command == Command::None) {
+            parsed.error = QStringLiteral("unknown command '%1'").arg(line.commandName);
+            return parsed;
+        }
+        line.arguments = loose;
+    }
+    if (line.help || line.version)
+        return parsed; // the explanation is shown whatever else was typed
+    if (line.command == Command::None) {
+        parsed.error = QStringLiteral("no command given");
+        return parsed;
+    }
+    parsed.error = optionMisuse(line, given);
+    if (parsed.error.isEmpty())
+        parsed.error = checkWords(line);
+    return parsed;
+}

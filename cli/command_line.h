@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the user asked for on the command line. Parsing only reads the words;
+// nothing is opened or sent.
+enum class Command { None, Help, Ports, Scan, Read, Write, Backup, Diff, Pose, Key };
+
+struct CommandLine {
+    Command command = Command::None;
+    QString commandName;     // as the user typed it; "help" for the help command
+    QStringList arguments;   // the command's words: FILE, zero|basic|off, the key, a command to explain
+    QString port;            // --port; empty: the window's settings file
+    std::optional<int> baud; // --baud; none: the window's settings file
+    std::optional<QString> values; // --values as typed
+    QString out;             // --out
+    bool json = false;
+    bool dryRun = false;
+    bool help = false;       // --help / -h: explain the command (or the program)
+    bool version = false;
+};
+
+struct ParsedCommandLine {
+    CommandLine line;
+    QString error; // empty when the words make a valid request
+};
+
+// Options may stand before or after the command; "--name=value" and
+// "--name value" both work; "--" ends the options. Each command takes only
+// the options and words that mean something to it.
+ParsedCommandLine parseCommandLine(const QStringList &words);
+
+// The command of this name, or Command::None.
+Command commandNamed(const QString &name);
+QString commandName(Command command);
+
+// Whether the command talks to a robot (and so takes --port and --baud).
+bool talksToRobot(Command command);

@@ -1,0 +1,34 @@
+#include "cli/port_choice.h"
+
+#include "core/baud_rates.h"
+#include "core/port_settings.h"
+
+#include <QCoreApplication>
+
+WindowSettingsFiles windowSettingsFiles()
+{
+    // The window's file, not one named after this program.
+    const QString name = QStringLiteral("zeropoint.INI");
+    return {QCoreApplication::applicationDirPath() + QLatin1Char('/') + name, fallbackPortSettingsPath(name)};
+}
+
+PortChoice choosePort(const QString &port, std::optional<int> baud, const WindowSettingsFiles &files)
+{
+    PortChoice choice;
+    choice.port = port;
+    if (baud)
+        choice.baud = *baud;
+    if (!port.isEmpty() && baud)
+        return choice;
+    const PortSettings settings = readPortSettings(files.beside, files.fallback);
+    if (port.isEmpty())
+        choice.port = settings.portName;
+    if (!baud)
+        choice.baud = baudRateAt(settings.baudIndex);
+    return choice;
+}
+
+bool isAutoPort(const QString &port)
+{
+    return port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
+}

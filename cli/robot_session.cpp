@@ -1,0 +1,241 @@
+#include "cli/robot_session.h"
+
+#include "calibration/calibration_messages.h"
+#include "calibration/controller_requests.h"
+#include "calibration/pose_move.h"
+#include "cli/console.h"
+#include "cli/exit_codes.h"
+#include "cli/port_choice.h"
+#include "cli/port_opening.h"
+#include "cli/robot_search.h"
+#include "connection/manual_connect.h"
+#include "protocol/servo_frames.h"
+
+#include <QCoreApplication>
+
+// The window's pose host, over the session: the boxes start empty, as right
+// after connecting, and the move's read fills them.
+class SessionPoseHost : public PoseMoveHost {
+public:
+    explicit SessionPoseHost(RobotSession &s) : s_(s) {}
+    ComPort &port() override { return s_.port_; }
+    ControllerReplySink &replies() override { return s_; }
+    TransmitLamp &lamp() override { return s_; }
+    QString boxText(int servo) const override { return s_.boxTexts_[std::size_t(servo)]; }
+    void showMessage(const QString &text) override { s_.message_ = text; }
+    QString silentServoText() const override { return s_.texts_[Text::ServoSilentSuffix]; }
+    void warnNoisyLine() override { s_.appendLog(s_.texts_[Text::NoisyLine].arg(s_.portText_)); }
+
+private:
+    RobotSession &s_;
+};
+
+RobotSession::RobotSession()
+    : texts_(settleUiTexts(languageFilePath()).texts)
+{
+    // The handshake runs inside every open, as in the window.
+    QObject::connect(&port_, &ComPort::portOpened, [this] {
+        handshake_ = runHandshake(port_, *this, *this, handshakeTexts(texts_));
+    });
+}
+
+RobotSession::~RobotSession() = default;
+
+bool RobotSession::openPort(const QString &portName, QString *reason)
+{
+    portText_ = portName;
+    handshake_.reset();
+    const PortOpening opening = openNamedPort(port_, baud_, portName);
+    if (!opening.opened && reason)
+        *reason = opening.reason;
+    return opening.opened;
+}
+
+Outcome RobotSession::connect(const PortChoice &choice)
+{
+    baud_ = choice.baud;
+    if (!isAutoPort(choice.port)) {
+        QString reason;
+        if (!openPort(choice.port, &reason))
+            return {ExitCode::PortUnavailable, reason};
+        return handshakeOutcome();
+    }
+
+    const RobotSearch search = searchRobot(*this);
+    switch (search.result) {
+    case ScanResult::NoPort:
+        return {ExitCode::PortUnavailable,
+                QStringLiteral("no serial port can be opened (%1)").arg(texts_[Text::NoPort])};
+    case ScanResult::Stopped:
+        return {ExitCode::Interrupted, QStringLiteral("interrupted during the scan")};
+    case ScanResult::NotFound:
+        return {ExitCode::RobotFailed,
+                QStringLiteral("no controller answered on %1").arg(search.tried.join(QStringLiteral(", ")))};
+    case ScanResult::Found:
+        break;
+    }
+    return handshakeOutcome();
+}
+
+Outcome RobotSession::handshakeOutcome() const
+{
+    if (interrupted_)
+        return {ExitCode::Interrupted, QStringLiteral("interrupted while connecting")};
+    if (!handshake_)
+        return {ExitCode::RobotFailed, QStringLiteral("%1: the connection was not made").arg(portText_)};
+    switch (*handshake_) {
+    case HandshakeResult::Connected:
+        return {};
+    case HandshakeResult::NoVersionReply:
+        return {ExitCode::RobotFailed, QStringLiteral("%1: no controller answered").arg(portText_)};
+    case HandshakeResult::NoPlatformReply:
+        return {ExitCode::RobotFailed,
+                QStringLiteral("%1: the controller did not tell its mode (%2)").arg(portText_, message_)};
+    case HandshakeResult::ModeRefused:
+        return {ExitCode::RobotFailed,
+                QStringLiteral("%1: the controller is in mode %2, where zero points cannot be set (%3)")
+                    .arg(portText_)
+                    .arg(mode_.value_or(0))
+                    .arg(message_)};
+    case HandshakeResult::Interrupted:
+        break;
+    }
+    return {ExitCode::RobotFailed, QStringLiteral("%1: the line closed during the connection").arg(portText_)};
+}
+
+// A step that failed because Ctrl+C closed the port says so instead.
+Outcome RobotSession::lostOr(const Outcome &failure) const
+{
+    if (interrupted_)
+        return {ExitCode::Interrupted,
+                QStringLiteral("interrupted by Ctrl+C; sending stopped and the controller was taken out of direct mode")};
+    if (!port_.isOpen())
+        return {ExitCode::RobotFailed, QStringLiteral("%1: the line closed").arg(portText_)};
+    return failure;
+}
+
+Outcome RobotSession::readZeroPoints()
+{
+    if (interrupted_ || !port_.isOpen())
+        return lostOr({});
+    ::leaveDirectMode(port_);
+    const ControllerResult read = requestZeroPoints(port_, *this);
+    if (read.checksumWrong)
+        appendLog(texts_[Text::NoisyLine].arg(portText_));
+    if (read)
+        return {};
+    return lostOr({ExitCode::RobotFailed, CalibrationMessages::ReadFailed});
+}
+
+Outcome RobotSession::storeZeroPoints(const ZeroPointRow &values)
+{
+    if (interrupted_ || !port_.isOpen())
+        return lostOr({});
+    const ControllerResult stored = ::storeZeroPoints(port_, *this, values);
+    writeEchoed_ = stored.replied;
+    if (stored.checksumWrong)
+        appendLog(texts_[Text::NoisyLine].arg(portText_));
+    if (stored)
+        return {};
+    if (interrupted_)
+        return {ExitCode::Interrupted, QStringLiteral("interrupted during the write; the robot may hold the new values")};
+    return {ExitCode::WriteNotConfirmed, CalibrationMessages::WriteFailed};
+}
+
+Outcome RobotSession::showPose(Pose pose)
+{
+    if (interrupted_ || !port_.isOpen())
+        return lostOr({});
+    boxTexts_ = BoxTexts{};
+    message_.clear();
+    enterDirectMode(port_, *this);
+    SessionPoseHost host(*this);
+    const PoseMoveResult result =
+        movePose(host, pose, PoseBoxSteps, PoseBoxTotalMs, ServoFrame::MoveMode);
+    switch (result) {
+    case PoseMoveResult::Done:
+        return {};
+    case PoseMoveResult::ReadFailed: // the controller is out of direct mode already
+        return lostOr({ExitCode::RobotFailed, message_});
+    case PoseMoveResult::ServoSilent:
+    case PoseMoveResult::TargetOutOfRange:
+        ::leaveDirectMode(port_);
+        return lostOr({ExitCode::RobotFailed, message_});
+    case PoseMoveResult::PortLost:
+        break;
+    }
+    return lostOr({ExitCode::RobotFailed, QStringLiteral("%1: the line closed during the move").arg(portText_)});
+}
+
+Outcome RobotSession::leaveDirectMode()
+{
+    if (interrupted_ || !port_.isOpen())
+        return lostOr({});
+    ::leaveDirectMode(port_);
+    return lostOr({});
+}
+
+Outcome RobotSession::sendKey(int code)
+{
+    if (interrupted_ || !port_.isOpen())
+        return lostOr({});
+    SendRemoteKey(port_, code);
+    return {};
+}
+
+void RobotSession::finish()
+{
+    if (!port_.isOpen())
+        return;
+    port_.flush();
+    port_.close();
+}
+
+void RobotSession::interrupt()
+{
+    if (interrupted_)
+        return;
+    interrupted_ = true;
+    if (port_.isOpen()) {
+        printProgress(QStringLiteral("interrupted: leaving direct mode and closing %1").arg(portText_));
+        disconnectPort(port_);
+    }
+}
+
+QString RobotSession::firmware() const
+{
+    if (!major_ || !minor_)
+        return QString();
+    return QStringLiteral("%1.%2").arg(*major_).arg(*minor_);
+}
+
+void RobotSession::zeroPointsRead(const ZeroPointRow &values)
+{
+    robotValues_ = values;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        boxTexts_[i] = QString::number(values[i]);
+}
+
+void RobotSession::zeroPointsEchoed(const ZeroPointRow &) {}
+
+void RobotSession::platformModeReceived(std::uint8_t mode)
+{
+    mode_ = mode;
+}
+
+void RobotSession::appendLog(const QString &line)
+{
+    printProgress(line);
+}
+
+void RobotSession::versionReceived(std::uint8_t major, std::uint8_t minor)
+{
+    major_ = major;
+    minor_ = minor;
+    controllerFound_ = true;
+}
+
+void RobotSession::processEvents()
+{
+    QCoreApplication::processEvents();
+}

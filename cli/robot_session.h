@@ -1,0 +1,116 @@
+#pragma once
+#include "calibration/pose_plan.h"
+#include "calibration/zero_point_rules.h"
+#include "connection/handshake.h"
+#include "core/interface_texts.h"
+#include "link/comport.h"
+#include "protocol/controller_exchange.h"
+#include "protocol/servo_exchange.h"
+
+#include <QString>
+#include <optional>
+
+struct PortChoice;
+
+// How a step went: exitCode 0, or the program's exit status and why.
+struct Outcome {
+    int exitCode = 0;
+    QString error;
+    bool ok() const { return exitCode == 0; }
+};
+
+// One connection to a robot, for one command: the port, the handshake, and
+// the zero-point and pose operations of the window, called the way the
+// window's handlers call them, so the robot receives the same bytes.
+// Progress (the lines the window puts in its log) goes to standard error.
+class RobotSession : public ControllerReplySink, public ConnectionView, public TransmitLamp {
+public:
+    RobotSession();
+    ~RobotSession() override;
+    RobotSession(const RobotSession &) = delete;
+    RobotSession &operator=(const RobotSession &) = delete;
+
+    // Opens the chosen port, or scans for the robot ("auto"), and runs the
+    // handshake. Fails with 3 when the port cannot be opened, 1 when no
+    // controller answers or its mode is refused.
+    Outcome connect(const PortChoice &choice);
+
+    // The window's read button: leave direct mode, then the read exchange.
+    Outcome readZeroPoints();
+    // The write exchange alone; 4 unless the echo equals the values.
+    Outcome storeZeroPoints(const ZeroPointRow &values);
+    // The last write got an echo at all (matching or not).
+    bool writeEchoed() const { return writeEchoed_; }
+    // Ticking a pose box right after connecting: enter direct mode, then the
+    // stepped move, which reads the zero points first. A move that cannot
+    // start leaves direct mode again.
+    Outcome showPose(Pose pose);
+    // Unticking a pose box: leave direct mode.
+    Outcome leaveDirectMode();
+    // One remote key packet.
+    Outcome sendKey(int code);
+
+    // Hands every queued byte to the line and closes the port. No further
+    // frame is sent: a robot shown a pose stays in it.
+    void finish();
+
+    // Ctrl+C: stops sending, takes the controller out of direct mode and
+    // closes the port; the running step then ends at its next wait.
+    void interrupt();
+    bool interrupted() const { return interrupted_; }
+
+    // What the handshake and the last read learned.
+    QString portName() const { return portText_; }
+    QString firmware() const; // "1.7"; empty before a version reply
+    std::optional<int> platformMode() const { return mode_; }
+    const ZeroPointRow &robotValues() const { return robotValues_; }
+
+    // Used by the robot search.
+    ComPort &port() { return port_; }
+    int baud() const { return baud_; }
+    // Opens one port, the handshake inside; false with *reason when it cannot be opened.
+    bool openPort(const QString &portName, QString *reason);
+    bool controllerAnswered() const { return controllerFound_; }
+    void setControllerAnswered(bool answered) { controllerFound_ = answered; }
+
+    // ControllerReplySink
+    void zeroPointsRead(const ZeroPointRow &values) override;
+    void zeroPointsEchoed(const ZeroPointRow &values) override;
+    void platformModeReceived(std::uint8_t mode) override;
+
+    // ConnectionView
+    void showOpenLamps() override {}
+    void hidePictures() override {}
+    void setConnectButtons(bool, bool) override {}
+    QString portText() const override { return portText_; }
+    void clearLog() override {}
+    void appendLog(const QString &line) override;
+    void showRobotPicture() override {}
+    void showModePicture() override {}
+    void showMessage(const QString &text) override { message_ = text; }
+    void versionReceived(std::uint8_t major, std::uint8_t minor) override;
+    void processEvents() override;
+
+    // TransmitLamp
+    void setTransmitting(bool) override {}
+
+private:
+    friend class SessionPoseHost;
+
+    Outcome handshakeOutcome() const;
+    Outcome lostOr(const Outcome &failure) const;
+
+    ComPort port_;
+    UiTexts texts_;
+    QString portText_;
+    int baud_ = 0;
+    std::optional<HandshakeResult> handshake_;
+    bool controllerFound_ = false;
+    std::optional<std::uint8_t> major_, minor_;
+    std::optional<int> mode_;
+    ZeroPointRow robotValues_{};
+    BoxTexts boxTexts_;
+    QString message_; // the last message the handshake or a move showed
+    bool interrupted_ = false;
+    bool writeEchoed_ = false;
+};

@@ -1,0 +1,105 @@
+#include "cli/zero_point_input.h"
+
+#include "calibration/calibration_messages.h"
+#include "calibration/zero_point_file.h"
+#include "core/conversions.h"
+#include "core/ini_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+ZeroPointInput failure(const QString &error)
+{
+    ZeroPointInput input;
+    input.error = error;
+    return input;
+}
+
+// A value as typed, with control characters made visible, so a message
+// never hides part of it; nothing at all shows as ''.
+QString shown(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("''");
+    QString out;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// One zero point in 0-255; otherwise why not, the value named after `what`.
+QString zeroPointValue(const QString &text, const QString &what, std::uint8_t *value)
+{
+    int number = 0;
+    if (!TryStrToInt(text, &number))
+        return QStringLiteral("%1%2 is not a whole number").arg(what, shown(text));
+    if (number < 0 || number > 255)
+        return QStringLiteral("%1%2 is outside 0-255").arg(what).arg(number);
+    *value = lowByte(number);
+    return QString();
+}
+
+} // namespace
+
+ZeroPointInput parseValueList(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != ServoCount)
+        return failure(QStringLiteral("--values: %1 values given, %2 needed").arg(parts.size()).arg(ServoCount));
+    ZeroPointInput input;
+    for (int i = 0; i < ServoCount; ++i) {
+        const QString error = zeroPointValue(parts.at(i).trimmed(), QStringLiteral("--values: servo %1: ").arg(i),
+                                             &input.values[std::size_t(i)]);
+        if (!error.isEmpty())
+            return failure(error);
+    }
+    input.ok = true;
+    return input;
+}
+
+ZeroPointInput loadZeroPointInput(const QString &path)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return failure(QStringLiteral("%1: no such file").arg(name));
+    if (!info.isFile())
+        return failure(QStringLiteral("%1: not a regular file").arg(name));
+    if (!info.isReadable())
+        return failure(QStringLiteral("%1: cannot be read").arg(name));
+
+    // The keys are looked at first to name what is wrong; the window's
+    // loader then decides what the file holds.
+    const IniFile file = IniFile::load(path);
+    const QString missing = QStringLiteral("\x01");
+    ZeroPointRow seen{};
+    for (int i = 0; i < ServoCount; ++i) {
+        const QString key = QStringLiteral("ID%1").arg(i);
+        const QString text = file.readString(QStringLiteral("LINK"), key, missing);
+        if (text == missing)
+            return failure(QStringLiteral("%1: [LINK] has no %2").arg(name, key));
+        const QString error = zeroPointValue(text, QStringLiteral("%1: %2=").arg(name, key), &seen[std::size_t(i)]);
+        if (!error.isEmpty())
+            return failure(error);
+    }
+    const ZeroPointFileLoad load = loadZeroPointFile(path);
+    if (load.status != ZeroPointFileLoad::Loaded) {
+        // In range and still refused: the loader takes no zero point of 0.
+        QString which;
+        for (int i = 0; i < ServoCount && which.isEmpty(); ++i)
+            if (seen[std::size_t(i)] == 0)
+                which = QStringLiteral(" (ID%1=0)").arg(i);
+        return failure(QStringLiteral("%1: %2%3").arg(name, CalibrationMessages::FileInvalid, which));
+    }
+    ZeroPointInput input;
+    input.ok = true;
+    input.values = load.values;
+    return input;
+}

@@ -1,0 +1,170 @@
+// Every write to a robot is preceded by a backup of the robot's values, from
+// which the write can be undone: against the virtual robot, with the backups
+// folder moved to a temporary home.
+#include "app/updown_button.h"
+#include "calibration/backup_file.h"
+#include "calibration/calibration_messages.h"
+#include "calibration/info_section.h"
+#include "core/ini_file.h"
+#include "support/calibration_bench.h"
+#include "support/small_filesystem.h"
+#include "support/zero_point_row.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const ZeroPointRow Robot{120, 205, 160, 70, 110, 127, 50, 90, 180, 140, 92, 42, 125, 163, 208, 127};
+
+// Points the backups folder into a temporary home for one test.
+struct BackupHome {
+    QTemporaryDir home;
+    QByteArray before = qgetenv("XDG_DATA_HOME");
+    BackupHome() { qputenv("XDG_DATA_HOME", home.path().toLocal8Bit()); }
+    ~BackupHome() { qputenv("XDG_DATA_HOME", before); }
+    QString folder() const { return home.path() + QStringLiteral("/zeropoint/backups"); }
+    QStringList files() const
+    {
+        return QDir(folder()).entryList({QStringLiteral("*.INI")}, QDir::Files, QDir::Name);
+    }
+};
+
+ZeroPointRow row(const std::array<std::uint8_t, 16> &a)
+{
+    ZeroPointRow r{};
+    std::copy(a.begin(), a.end(), r.begin());
+    return r;
+}
+
+} // namespace
+
+class TestBackups : public QObject {
+    Q_OBJECT
+private slots:
+    void writeIsUndoneByItsBackup()
+    {
+        BackupHome home;
+        QVERIFY(home.home.isValid());
+        QCOMPARE(backupFolder(), home.folder());
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        w.UpDown3->clickHalf(UpDownButton::Up);   // 71
+        w.UpDown12->clickHalf(UpDownButton::Down); // 124
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        ZeroPointRow written = Robot;
+        written[3] = 71;
+        written[12] = 124;
+        QCOMPARE(row(b.robot->zeroPoints()), written);
+
+        const QStringList files = home.files();
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().endsWith(QStringLiteral("_before-write.INI")), qPrintable(files.first()));
+        const QString path = home.folder() + QLatin1Char('/') + files.first();
+        QVERIFY(w.logLines().contains(w.uiTexts[Text::BackupSaved].arg(QDir::toNativeSeparators(path))));
+        const InfoSection info = readInfoSection(IniFile::load(path));
+        QCOMPARE(info.result, QStringLiteral("ok"));
+        QVERIFY(info.written.has_value());
+        QCOMPARE(*info.written, written);
+        QCOMPARE(info.port, w.ComPortCb1A->currentText());
+        QCOMPARE(info.firmware, QStringLiteral("1.7"));
+
+        // Loading the backup shows what it changes, and writing it undoes the write.
+        b.fx.boxes.openFiles.enqueue(path);
+        w.BtLoadFile->click();
+        QCOMPARE(b.fx.boxes.openStartFolders.last(), home.folder()); // no folder chosen before
+        QCOMPARE(b.fx.boxes.openSidebarFolders.last(), home.folder());
+        QCOMPARE(w.logLines().last(),
+                 w.uiTexts[Text::LoadChanges].arg(QString::fromUtf16(u"3: 71\u219270, 12: 124\u2192125")));
+        b.fx.boxes.messages.clear();
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        QCOMPARE(row(b.robot->zeroPoints()), Robot);
+        QCOMPARE(home.files().size(), 2); // the undo has a backup of its own
+
+        // The next load dialog opens where the user picked the last file.
+        w.BtLoadFile->click();
+        QCOMPARE(b.fx.boxes.openStartFolders.last(), home.folder());
+    }
+
+    void failedWritesAreRecordedInTheBackup_data()
+    {
+        QTest::addColumn<bool>("wrongEcho");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("echo differs") << true << "echo-mismatch";
+        QTest::newRow("no echo") << false << "no-echo";
+    }
+    void failedWritesAreRecordedInTheBackup()
+    {
+        QFETCH(bool, wrongEcho);
+        QFETCH(QString, result);
+        BackupHome home;
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        sim::RobotConfig config;
+        config.wrongWriteEcho = wrongEcho;
+        config.ignoreWrites = !wrongEcho;
+        b.robot->setConfig(config);
+        w.UpDown0->clickHalf(UpDownButton::Up);
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteFailed});
+        QCOMPARE(home.files().size(), 1);
+        const IniFile file = IniFile::load(home.folder() + QLatin1Char('/') + home.files().first());
+        QCOMPARE(readInfoSection(file).result, result);
+        // The backup holds the values from before the write.
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(file.readString(QStringLiteral("LINK"), QStringLiteral("ID%1").arg(i), QString()),
+                     QString::number(Robot[std::size_t(i)]));
+    }
+
+    // When no backup can be saved, nothing reaches the robot after the read.
+    void noBackupNoWrite_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("backups path is a file") << "file";
+        QTest::newRow("read-only filesystem") << "read-only";
+        QTest::newRow("full disk") << "full";
+    }
+    void noBackupNoWrite()
+    {
+        QFETCH(QString, obstacle);
+        SMALL_FILESYSTEM_OR_SKIP(fs);
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", fs.filePath(QStringLiteral("data")).toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
+        const QString folder = backupFolder();
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        if (obstacle == QLatin1String("file")) {
+            QVERIFY(fs.writeFile(QStringLiteral("data/zeropoint/backups"), "not a folder"));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(obstacle == QLatin1String("full") ? fs.fill() : fs.makeReadOnly());
+        }
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        w.UpDown0->clickHalf(UpDownButton::Up);
+        b.robot->clearLog();
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages.size(), 1);
+        QVERIFY2(b.fx.boxes.messages.first().contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(b.fx.boxes.messages.first()));
+        b.settle();
+        QCOMPARE(b.words(), QStringList({"L", "P0B"})); // the read, and no write
+        QCOMPARE(row(b.robot->zeroPoints()), Robot);
+        QVERIFY(w.ZpNotWritten);
+    }
+};
+
+QTEST_MAIN(TestBackups)
+#include "tst_backups.moc"

@@ -1,0 +1,542 @@
+// zeropoint-cli, the real program, against the virtual robot over a pty: for
+// each action the robot must receive the bytes the window sends for it.
+#include "calibration/zero_point_file.h"
+#include "support/calibration_bench.h"
+#include "support/connection_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using sim::FrameKind;
+
+namespace {
+
+const ZeroPointRow Robot{120, 205, 160, 70, 110, 127, 50, 90, 180, 140, 92, 42, 125, 163, 208, 127};
+const ZeroPointRow Standing{100, 130, 200, 60, 110, 140, 30, 95, 170, 150, 80, 60, 100, 170, 220, 120};
+const ZeroPointRow NewValues{124, 202, 162, 65, 108, 125, 46, 88, 184, 142, 90, 40, 125, 161, 210, 126};
+
+QString joined(const ZeroPointRow &row, QLatin1Char separator)
+{
+    QStringList out;
+    for (std::uint8_t v : row)
+        out << QString::number(v);
+    return out.join(separator);
+}
+
+QJsonArray jsonValues(const ZeroPointRow &row)
+{
+    QJsonArray out;
+    for (std::uint8_t v : row)
+        out.append(int(v));
+    return out;
+}
+
+ZeroPointRow toRow(const std::array<std::uint8_t, 16> &a)
+{
+    ZeroPointRow row{};
+    std::copy(a.begin(), a.end(), row.begin());
+    return row;
+}
+
+QStringList wordsOf(const std::vector<sim::ReceivedFrame> &frames)
+{
+    QStringList out;
+    for (const sim::ReceivedFrame &f : frames)
+        out << frameWord(f);
+    return out;
+}
+
+QByteArray bytesOf(const std::vector<sim::ReceivedFrame> &frames)
+{
+    QByteArray out;
+    for (const sim::ReceivedFrame &f : frames)
+        out += QByteArray(reinterpret_cast<const char *>(f.bytes.data()), int(f.bytes.size()));
+    return out;
+}
+
+std::unique_ptr<sim::VirtualRobot> robotStanding(const sim::RobotConfig &config = {})
+{
+    auto robot = startRobot(config);
+    if (robot) {
+        robot->setZeroPoints(Robot);
+        robot->setServoPositions(Standing);
+    }
+    return robot;
+}
+
+QString portOf(const sim::VirtualRobot &robot)
+{
+    return QString::fromStdString(robot.portName());
+}
+
+// One run of the program.
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+    QString problem() const { return QStringLiteral("exit %1, stderr: %2").arg(exitCode).arg(err); }
+};
+
+// Runs zeropoint-cli with its user folders in a temporary folder.
+class Cli {
+public:
+    QTemporaryDir home;
+    QString program = QStringLiteral(ZP_CLI_PROGRAM);
+    QStringList ports; // ZEROPOINT_PORTS, when not empty
+
+    QString backupFolder() const { return home.filePath(QStringLiteral("data/zeropoint/backups")); }
+    QString configFile() const { return home.filePath(QStringLiteral("config/zeropoint/zeropoint.INI")); }
+
+    QProcess *start(const QStringList &arguments)
+    {
+        process_ = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.remove(QStringLiteral("ZEROPOINT_PORTS"));
+        if (!ports.isEmpty())
+            env.insert(QStringLiteral("ZEROPOINT_PORTS"), ports.join(QDir::listSeparator()));
+        process_->setProcessEnvironment(env);
+        process_->start(program, arguments);
+        process_->waitForStarted();
+        return process_.get();
+    }
+
+    CliRun finish()
+    {
+        CliRun run;
+        if (!process_->waitForFinished(30000))
+            process_->kill();
+        run.exitCode = process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+        run.out = process_->readAllStandardOutput();
+        run.err = QString::fromUtf8(process_->readAllStandardError());
+        return run;
+    }
+
+    CliRun run(const QStringList &arguments)
+    {
+        start(arguments);
+        return finish();
+    }
+
+    QStringList backups() const { return QDir(backupFolder()).entryList(QDir::Files, QDir::Name); }
+
+private:
+    std::unique_ptr<QProcess> process_;
+};
+
+// What the window does for each action, once connected.
+enum class WindowAction { Read, ZeroPose, BasicPose, LeavePose, KeyButtonA, KeyListStar3 };
+
+void act(TForm1 &w, WindowAction action)
+{
+    switch (action) {
+    case WindowAction::Read:
+        w.BtZpRead->click();
+        break;
+    case WindowAction::ZeroPose:
+        w.CBoxRun1->click();
+        break;
+    case WindowAction::BasicPose:
+        w.CBoxRun2->click();
+        break;
+    case WindowAction::LeavePose:
+        w.LeaveDirectMode(); // what unticking a pose box runs
+        break;
+    case WindowAction::KeyButtonA:
+        w.findChild<QAbstractButton *>(QStringLiteral("Sbtn_A"))->click();
+        break;
+    case WindowAction::KeyListStar3:
+        w.ButtonListCb->setEditText(QStringLiteral("BTN_STAR_3"));
+        w.SendBtn->click();
+        break;
+    }
+}
+
+// Everything a robot receives from the window: the connect, then `actions`.
+struct WindowRun {
+    std::vector<sim::ReceivedFrame> handshake, actions;
+    QString problem;
+};
+
+WindowRun windowRun(const std::function<void(TForm1 &)> &actions)
+{
+    WindowRun run;
+    CalibrationBench b;
+    if (!b.connect(Robot, Standing)) {
+        run.problem = b.problem;
+        return run;
+    }
+    run.handshake = b.handshake;
+    actions(*b.w);
+    b.w->ApdComPort1.flush();
+    b.settle();
+    run.actions = b.frames();
+    if (!b.fx.boxes.messages.isEmpty()
+        && b.fx.boxes.messages != QStringList{QStringLiteral("Zero Point writing successful!")})
+        run.problem = QStringLiteral("window messages: ") + b.fx.boxes.messages.join(QLatin1Char('|'));
+    return run;
+}
+
+void writeZeroPointFile(const QString &path, const QStringList &values)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QByteArray text = "[LINK]\r\n";
+    for (int i = 0; i < values.size(); ++i)
+        text += QStringLiteral("ID%1=%2\r\n").arg(i).arg(values.at(i)).toUtf8();
+    f.write(text);
+}
+
+// A handshake with firmware 1.7: leave direct mode, version, mode, two
+// set-up frames for each servo.
+QStringList handshakeWords()
+{
+    QStringList words{"L", "P12", "P11"};
+    for (int i = 0; i < 16; ++i)
+        words << QStringLiteral("S%1").arg(i) << QStringLiteral("S%1").arg(i);
+    return words;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WindowAction)
+
+class TestCli : public QObject {
+    Q_OBJECT
+private slots:
+    void sameBytesAsTheWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<WindowAction>("action");
+        const QString values = joined(NewValues, QLatin1Char(','));
+        QTest::newRow("read") << QStringList{"read"} << WindowAction::Read;
+        QTest::newRow("diff") << QStringList{"diff", "{file}"} << WindowAction::Read;
+        QTest::newRow("write --dry-run") << QStringList{"write", "--dry-run", "--values", values} << WindowAction::Read;
+        QTest::newRow("backup") << QStringList{"backup"} << WindowAction::Read;
+        QTest::newRow("pose zero") << QStringList{"pose", "zero"} << WindowAction::ZeroPose;
+        QTest::newRow("pose basic") << QStringList{"pose", "basic"} << WindowAction::BasicPose;
+        QTest::newRow("pose off") << QStringList{"pose", "off"} << WindowAction::LeavePose;
+        QTest::newRow("key by name") << QStringList{"key", "BTN_A"} << WindowAction::KeyButtonA;
+        QTest::newRow("key by list name") << QStringList{"key", "BTN_STAR_3"} << WindowAction::KeyListStar3;
+        QTest::newRow("key by code") << QStringList{"key", "35"} << WindowAction::KeyListStar3;
+    }
+    void sameBytesAsTheWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(WindowAction, action);
+        const WindowRun window = windowRun([action](TForm1 &w) { act(w, action); });
+        QVERIFY2(window.problem.isEmpty(), qPrintable(window.problem));
+
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        const QString file = cli.home.filePath(QStringLiteral("set.INI"));
+        writeZeroPointFile(file, numbers(NewValues));
+        arguments.replaceInStrings(QStringLiteral("{file}"), file);
+        const CliRun run = cli.run(arguments + QStringList{"--port", portOf(*robot), "--json"});
+        settleRobot(*robot);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
+
+        const auto expected = [&] {
+            auto all = window.handshake;
+            all.insert(all.end(), window.actions.begin(), window.actions.end());
+            return all;
+        }();
+        const auto received = robot->frames();
+        QCOMPARE(wordsOf(received), wordsOf(expected));
+        QCOMPARE(bytesOf(received), bytesOf(expected));
+
+        const QJsonObject json = run.json();
+        QCOMPARE(json.value("command").toString(), arguments.first());
+        QCOMPARE(json.value("ok").toBool(), true);
+        QCOMPARE(json.value("exitCode").toInt(), 0);
+        QCOMPARE(json.value("port").toString(), portOf(*robot));
+        QCOMPARE(json.value("firmware").toString(), QStringLiteral("1.7"));
+        QCOMPARE(json.value("mode").toInt(), 4);
+        if (arguments.first() == QLatin1String("read") || arguments.first() == QLatin1String("backup"))
+            QCOMPARE(json.value("values").toArray(), jsonValues(Robot));
+        if (arguments.first() != QLatin1String("read") && json.contains("robot")) {
+            QCOMPARE(json.value("robot").toArray(), jsonValues(Robot));
+            const QJsonArray servos = json.value("servos").toArray();
+            QCOMPARE(servos.size(), 16);
+            QCOMPARE(servos.at(3).toObject().value("difference").toInt(), int(NewValues[3]) - int(Robot[3]));
+        }
+    }
+
+    // The write: the backup read comes between leaving direct mode and the
+    // write request, and the request carries the window's bytes.
+    void writeMakesABackupThenWrites()
+    {
+        const WindowRun read = windowRun([](TForm1 &w) { w.BtZpRead->click(); });
+        const WindowRun write = windowRun([](TForm1 &w) {
+            for (std::size_t i = 0; i < 16; ++i)
+                w.ZpEdits[i]->setText(QString::number(NewValues[i]));
+            w.BtZpWrite->click();
+        });
+        QVERIFY2(read.problem.isEmpty() && write.problem.isEmpty(), qPrintable(read.problem + write.problem));
+        auto expected = read.handshake;
+        expected.insert(expected.end(), read.actions.begin(), read.actions.end()); // leave direct mode, read
+        for (const sim::ReceivedFrame &f : write.actions)
+            if (f.kind == FrameKind::Packet && f.type == 0x0E)
+                expected.push_back(f);
+
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        const CliRun run = cli.run({"write", "--values", joined(NewValues, QLatin1Char(',')), "--port", portOf(*robot)});
+        settleRobot(*robot);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
+        QCOMPARE(wordsOf(robot->frames()), wordsOf(expected));
+        QCOMPARE(bytesOf(robot->frames()), bytesOf(expected));
+        QCOMPARE(toRow(robot->zeroPoints()), NewValues);
+
+        // The backup holds the values from before the write, and writing it
+        // back undoes the write.
+        const QStringList backups = cli.backups();
+        QCOMPARE(backups.size(), 1);
+        QVERIFY2(backups.first().endsWith(QLatin1String("_before-write.INI")), qPrintable(backups.first()));
+        const QString backup = QDir(cli.backupFolder()).filePath(backups.first());
+        const ZeroPointFileLoad saved = loadZeroPointFile(backup);
+        QCOMPARE(saved.status, ZeroPointFileLoad::Loaded);
+        QCOMPARE(saved.values, Robot);
+        const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines, (QStringList{"backup " + backup, "written " + joined(NewValues, QLatin1Char(' '))}));
+
+        const CliRun undo = cli.run({"write", backup, "--port", portOf(*robot)});
+        QVERIFY2(undo.exitCode == 0, qPrintable(undo.problem()));
+        QCOMPARE(toRow(robot->zeroPoints()), Robot);
+        QCOMPARE(cli.backups().size(), 2);
+    }
+
+    void dryRunAndDiffPrintTheDifferences()
+    {
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        const CliRun dry = cli.run({"write", "--dry-run", "--values", joined(NewValues, QLatin1Char(',')), "--port",
+                                    portOf(*robot)});
+        QVERIFY2(dry.exitCode == 0, qPrintable(dry.problem()));
+        const QStringList lines = QString::fromUtf8(dry.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 18);
+        QCOMPARE(lines.at(0), QStringLiteral("# servo new robot difference"));
+        QCOMPARE(lines.at(1), QStringLiteral("0 124 120 +4"));
+        QCOMPARE(lines.at(2), QStringLiteral("1 202 205 -3"));
+        QCOMPARE(lines.at(13), QStringLiteral("12 125 125 0"));
+        QCOMPARE(lines.at(17), QStringLiteral("send FF FF AA 55 AA 55 37 BA 0E 01 00 00 00 10 "
+                                              "7C CA A2 41 6C 7D 2E 58 B8 8E 5A 28 7D A1 D2 7E 06"));
+        QCOMPARE(toRow(robot->zeroPoints()), Robot);
+        QVERIFY(cli.backups().isEmpty());
+
+        const QString file = cli.home.filePath(QStringLiteral("set.INI"));
+        writeZeroPointFile(file, numbers(NewValues));
+        const CliRun diff = cli.run({"diff", file, "--port", portOf(*robot)});
+        QVERIFY2(diff.exitCode == 0, qPrintable(diff.problem()));
+        const QStringList diffLines = QString::fromUtf8(diff.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(diffLines.at(0), QStringLiteral("# servo file robot difference"));
+        QCOMPARE(diffLines.mid(1), lines.mid(1, 16));
+    }
+
+    void exitCodes_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("robotWords"); // what the robot receives; "{handshake}" for a whole one
+        const QString values = joined(NewValues, QLatin1Char(','));
+        QTest::newRow("silent robot") << "silent" << QStringList{"read"} << 1 << "no controller answered"
+                                      << QStringList{"L", "P12", "P12", "P12"};
+        QTest::newRow("wrong echo") << "wrong echo" << QStringList{"write", "--values", values} << 4
+                                    << "Zero Point writing failed." << QStringList{"{handshake}", "L", "P0B", "P0E"};
+        QTest::newRow("refused mode") << "mode 2" << QStringList{"read"} << 1 << "mode 2"
+                                      << QStringList{"L", "P12", "P11"};
+        QTest::newRow("value out of range in a file")
+            << "" << QStringList{"write", "{bad file}"} << 2 << "ID3=300 is outside 0-255" << QStringList{};
+        QTest::newRow("value out of range") << "" << QStringList{"write", "--values", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,-1"}
+                                            << 2 << "servo 15: -1 is outside 0-255" << QStringList{};
+        QTest::newRow("file that is no number") << "" << QStringList{"diff", "{text file}"} << 2
+                                                << "ID7=8x is not a whole number" << QStringList{};
+        QTest::newRow("missing file") << "" << QStringList{"write", "{missing}"} << 2 << "no such file"
+                                      << QStringList{};
+        QTest::newRow("unknown key name") << "" << QStringList{"key", "BTN_Z"} << 2 << "'BTN_Z' is no key name"
+                                          << QStringList{};
+        QTest::newRow("unknown option") << "" << QStringList{"read", "--verbose"} << 2 << "unknown option '--verbose'"
+                                        << QStringList{};
+        QTest::newRow("absent port") << "absent" << QStringList{"read"} << 3
+                                     << "/dev/zeropoint-absent-port cannot be opened: " << QStringList{};
+        QTest::newRow("port in use") << "busy" << QStringList{"read"} << 3 << "cannot be opened: " << QStringList{};
+        QTest::newRow("name that is no port") << "no port" << QStringList{"read"} << 3
+                                              << "'COM31' is not a port the tool can open" << QStringList{};
+    }
+    void exitCodes()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(QStringList, robotWords);
+        sim::RobotConfig config;
+        config.silentController = fault == QLatin1String("silent");
+        config.wrongWriteEcho = fault == QLatin1String("wrong echo");
+        config.platformMode = fault == QLatin1String("mode 2") ? 2 : 4;
+        auto robot = robotStanding(config);
+        QVERIFY(robot);
+        QString port = portOf(*robot);
+        QSerialPort holder;
+        if (fault == QLatin1String("absent"))
+            port = QStringLiteral("/dev/zeropoint-absent-port");
+        if (fault == QLatin1String("no port"))
+            port = QStringLiteral("COM31");
+        if (fault == QLatin1String("busy")) {
+            holder.setPortName(port);
+            QVERIFY(holder.open(QIODevice::ReadWrite));
+        }
+
+        Cli cli;
+        QStringList bad = numbers(NewValues);
+        bad[3] = QStringLiteral("300");
+        writeZeroPointFile(cli.home.filePath(QStringLiteral("bad.INI")), bad);
+        QStringList text = numbers(NewValues);
+        text[7] = QStringLiteral("8x");
+        writeZeroPointFile(cli.home.filePath(QStringLiteral("text.INI")), text);
+        arguments.replaceInStrings(QStringLiteral("{bad file}"), cli.home.filePath(QStringLiteral("bad.INI")));
+        arguments.replaceInStrings(QStringLiteral("{text file}"), cli.home.filePath(QStringLiteral("text.INI")));
+        arguments.replaceInStrings(QStringLiteral("{missing}"), cli.home.filePath(QStringLiteral("missing.INI")));
+
+        const CliRun run = cli.run(arguments + QStringList{"--port", port, "--json"});
+        settleRobot(*robot);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        const QJsonObject json = run.json();
+        QCOMPARE(json.value("exitCode").toInt(), exitCode);
+        QCOMPARE(json.value("ok").toBool(), false);
+        QVERIFY2(json.value("error").toString().contains(message), qPrintable(json.value("error").toString()));
+
+        QStringList expected;
+        for (const QString &word : robotWords)
+            expected += word == QLatin1String("{handshake}") ? handshakeWords() : QStringList{word};
+        QCOMPARE(wordsOf(robot->frames()), expected);
+        if (fault == QLatin1String("wrong echo")) {
+            QCOMPARE(json.value("written").toBool(), false);
+            QCOMPARE(cli.backups().size(), 1);
+        }
+    }
+
+    void portFromTheWindowsSettings_data()
+    {
+        QTest::addColumn<bool>("besideTheProgram");
+        QTest::newRow("beside the program") << true;
+        QTest::newRow("in the user's configuration folder") << false;
+    }
+    void portFromTheWindowsSettings()
+    {
+        QFETCH(bool, besideTheProgram);
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        // A copy of the program in a folder of its own, so nothing else stands beside it.
+        const QString copy = cli.home.filePath(QStringLiteral("bin/zeropoint-cli"));
+        QVERIFY(QDir().mkpath(cli.home.filePath(QStringLiteral("bin"))));
+        QVERIFY(QFile::copy(cli.program, copy));
+        cli.program = copy;
+        const QString settings = besideTheProgram ? cli.home.filePath(QStringLiteral("bin/zeropoint.INI"))
+                                                  : cli.configFile();
+        QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+        QFile f(settings);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[RS-232]\r\nCOM Port A=" + portOf(*robot).toUtf8() + "\r\nBaud rate A=12\r\n");
+        f.close();
+
+        const CliRun run = cli.run({"read"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
+        QCOMPARE(QString::fromUtf8(run.out), joined(Robot, QLatin1Char(' ')) + QLatin1Char('\n'));
+    }
+
+    void scanFindsTheRobot()
+    {
+        auto silent = startSilentLine();
+        auto robot = robotStanding();
+        QVERIFY(silent && robot);
+        Cli cli;
+        cli.ports = QStringList{QString::fromStdString(silent->portName()), portOf(*robot)};
+        const CliRun scan = cli.run({"scan"});
+        QVERIFY2(scan.exitCode == 0, qPrintable(scan.problem()));
+        QCOMPARE(QString::fromUtf8(scan.out), portOf(*robot) + QStringLiteral(" firmware 1.7 mode 4\n"));
+        settleRobot(*robot);
+        QCOMPARE(packetCount(*robot, 0x12), 1);
+
+        // read --port auto reads where the scan found the robot.
+        cli.ports = QStringList{portOf(*robot)};
+        const CliRun read = cli.run({"read", "--port", "auto", "--json"});
+        QVERIFY2(read.exitCode == 0, qPrintable(read.problem()));
+        QCOMPARE(read.json().value("port").toString(), portOf(*robot));
+        QCOMPARE(read.json().value("values").toArray(), jsonValues(Robot));
+
+        const CliRun ports = cli.run({"ports"});
+        QCOMPARE(QString::fromUtf8(ports.out), portOf(*robot) + QStringLiteral("\t\t\t\n"));
+    }
+
+    void ctrlCStopsAPoseMoveAndLeavesDirectMode()
+    {
+        sim::RobotConfig slow;
+        slow.replyDelayMs = 30; // the position queries take a while, so the move is under way long enough
+        auto robot = robotStanding(slow);
+        QVERIFY(robot);
+        Cli cli;
+        QProcess *process = cli.start({"pose", "basic", "--port", portOf(*robot)});
+        QVERIFY(robot->waitForFrames([](const sim::ReceivedFrame &f) { return f.kind == FrameKind::PositionQuery; },
+                                     4, 10000));
+        ::kill(pid_t(process->processId()), SIGINT);
+        const CliRun run = cli.finish();
+        settleRobot(*robot);
+        QCOMPARE(run.exitCode, 130);
+        QVERIFY2(run.err.contains(QLatin1String("interrupted")), qPrintable(run.err));
+        // Sending stopped before the move's end, and the last frame took the
+        // controller out of direct mode.
+        QCOMPARE(wordsOf(robot->frames()).last(), QStringLiteral("L"));
+        QVERIFY(!robot->inDirectMode());
+        QVERIFY(framesOfKind(*robot, FrameKind::Move).size() < 11 * 16);
+    }
+
+    void helpForTheProgramAndEachCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("--help") << QStringList{"--help"} << "Usage: zeropoint-cli COMMAND";
+        QTest::newRow("help") << QStringList{"help"} << "Usage: zeropoint-cli COMMAND";
+        for (const char *command : {"ports", "scan", "read", "write", "backup", "diff", "pose", "key"}) {
+            QTest::newRow(command) << QStringList{command, "--help"}
+                                   << QStringLiteral("Usage: zeropoint-cli %1").arg(QLatin1String(command));
+            QTest::newRow(qPrintable(QStringLiteral("help %1").arg(QLatin1String(command))))
+                << QStringList{"help", command} << QStringLiteral("Usage: zeropoint-cli %1").arg(QLatin1String(command));
+        }
+    }
+    void helpForTheProgramAndEachCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, usage);
+        Cli cli;
+        const CliRun run = cli.run(arguments);
+        QCOMPARE(run.exitCode, 0);
+        const QString text = QString::fromUtf8(run.out);
+        QVERIFY2(text.startsWith(usage), qPrintable(text));
+        if (arguments.size() == 1) {
+            for (const char *code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 "})
+                QVERIFY2(text.contains(QLatin1String(code)), code);
+        }
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"
