@@ -152,6 +152,8 @@ void TForm1::platformModeReceived(std::uint8_t mode)
 
 void TForm1::setTransmitting(bool active)
 {
+    // Painted when events are next processed, as the servo exchanges do
+    // right after each change; a synchronous repaint would wait for the
+    // display server.
     Shape_tx1->setBrushColor(active ? Colors::Lime : Colors::White);
-    Shape_tx1->repaint();
 }

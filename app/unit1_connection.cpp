@@ -136,8 +136,11 @@ void TForm1::connectConnectionHandlers()
 void TForm1::ApdComPort1TriggerAvail(bool copying)
 {
     // The bytes themselves are stored by the port; the lamp shows the copy.
+    // Fuchsia is painted at once, as the copy starts; white when events are
+    // next processed, which saves a trip to the display server per arrival.
     Shape_rx1->setBrushColor(copying ? Colors::Fuchsia : Colors::White);
-    Shape_rx1->repaint();
+    if (copying)
+        Shape_rx1->repaint();
 }
 
 void TForm1::ApdComPort1PortOpen()

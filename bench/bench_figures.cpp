@@ -3,8 +3,7 @@
 #include "link/comport.h"
 #include "protocol/controller_exchange.h"
 #include "sim/virtual_robot.h"
-#include "support/bytes.h"
-#include "support/pty_pair.h"
+#include "support/calibration_bench.h"
 #include "support/window_fixture.h"
 #include "app/updown_button.h"
 
@@ -15,7 +14,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <cstdio>
 #include <time.h>
 
 namespace {
@@ -28,12 +27,6 @@ double threadCpuMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
-
-struct NullSink : ControllerReplySink {
-    void zeroPointsRead(const ZeroPointRow &) override {}
-    void zeroPointsEchoed(const ZeroPointRow &) override {}
-    void platformModeReceived(std::uint8_t) override {}
-};
 
 bool startRobot(sim::VirtualRobot &robot)
 {
@@ -54,14 +47,22 @@ double press(WindowFixture &fx, const QString &device)
     return clock.nsecsElapsed() / 1e6;
 }
 
-void drawOffscreen(QProcess &child)
+double msSince(Clock::rep then)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch() - Clock::duration(then)).count();
 }
 
-} // namespace
+// The window figures are taken with the window on screen, as a user has it:
+// only then do its repaints reach the display server.
+bool showWindow(TForm1 &w)
+{
+    w.show();
+    return QTest::qWaitForWindowExposed(&w);
+}
+
+// The zero points the pose runs go to, and where the servos stand first.
+const ZeroPointRow PoseZeroPoints{120, 205, 160, 70, 110, 127, 50, 90, 180, 140, 92, 42, 125, 163, 208, 127};
+const ZeroPointRow PoseStanding{100, 130, 200, 60, 110, 140, 30, 95, 170, 150, 80, 60, 100, 170, 220, 120};
 
 Series measureHandshakeMs(int runs)
 {
@@ -70,7 +71,8 @@ Series measureHandshakeMs(int runs)
     if (!startRobot(robot))
         return s;
     WindowFixture fx;
-    fx.create();
+    if (!showWindow(fx.create()))
+        return s;
     const QString port = QString::fromStdString(robot.portName());
     for (int i = 0; i < runs; ++i) {
         const double ms = press(fx, port);
@@ -80,6 +82,163 @@ Series measureHandshakeMs(int runs)
         QTest::qWait(20);
     }
     return s;
+}
+
+Series measureReplyLatencyUs(int runs)
+{
+    Series s;
+    CalibrationBench b;
+    if (!b.connect(PoseZeroPoints) || !showWindow(*b.w))
+        return s;
+    // When the robot has taken the request and queued its reply; it writes
+    // the reply right after.
+    std::atomic<Clock::rep> answered{0};
+    b.robot->setFrameListener([&](const sim::ReceivedFrame &f, const std::string &) {
+        if (f.kind == sim::FrameKind::Packet && f.type == ControllerPacket::ReadZeroPoints)
+            answered = Clock::now().time_since_epoch().count();
+    });
+    for (int i = 0; i < runs; ++i) {
+        answered = 0;
+        PacketData data{0x01};
+        const bool ok = bool(SendControllerCommand(b.w->ApdComPort1, *b.w, ControllerPacket::ReadZeroPoints, 1, 1, data));
+        const double ms = msSince(answered.load());
+        if (ok && answered.load() != 0)
+            s.add(ms * 1000.0);
+    }
+    b.robot->setFrameListener(nullptr);
+    return s;
+}
+
+void measurePoses(int runs, WindowFigures &out)
+{
+    CalibrationBench b;
+    if (!b.connect(PoseZeroPoints, PoseStanding) || !showWindow(*b.w))
+        return;
+    TForm1 &w = *b.w;
+    std::atomic<Clock::rep> firstMove{0};
+    b.robot->setFrameListener([&](const sim::ReceivedFrame &f, const std::string &) {
+        Clock::rep none = 0;
+        if (f.kind == sim::FrameKind::Move)
+            firstMove.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+    });
+    for (int r = 0; r < runs; ++r) {
+        b.robot->setServoPositions(PoseStanding);
+        b.robot->clearLog();
+        firstMove = 0;
+        w.CBoxRun1->setChecked(true);
+        w.CBoxRun1Click();
+        const double poseMs = msSince(firstMove.load());
+
+        std::vector<double> times;
+        for (const sim::ReceivedFrame &f : b.robot->frames())
+            if (f.kind == sim::FrameKind::Move)
+                times.push_back(f.timeMs);
+        const std::size_t steps = times.size() / 16;
+        Series errors, spreads;
+        for (std::size_t k = 0; k < steps; ++k) {
+            spreads.add(times[16 * k + 15] - times[16 * k]);
+            if (k > 0)
+                errors.add(std::abs(times[16 * k] - times[16 * (k - 1)] - 24.0));
+        }
+        if (times.size() == 16 * 11 && firstMove.load() != 0) {
+            out.poseStepErrorMedianMs.add(errors.median());
+            out.poseStepErrorMaxMs.add(errors.max());
+            out.poseDurationErrorMs.add(std::abs(poseMs - 11 * 24.0));
+            out.poseStepSpreadMs.add(spreads.max());
+        }
+        w.CBoxRun1->setChecked(false);
+        w.CBoxRun1Click();
+        b.settle(30);
+    }
+    b.robot->setFrameListener(nullptr);
+}
+
+Series measureStartupMs(const QString &self, const Platform &platform, int runs)
+{
+    Series s;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        usePlatform(child, platform);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(self, {QStringLiteral("--child-startup")});
+        QByteArray out;
+        while (!out.contains("shown") && child.waitForReadyRead(10000))
+            out += child.readAllStandardOutput();
+        if (out.contains("shown"))
+            s.add(clock.nsecsElapsed() / 1e6);
+        child.waitForFinished(5000);
+    }
+    return s;
+}
+
+// The lines the window child prints: a name, then the values.
+struct Named {
+    const char *name;
+    Series WindowFigures::*series;
+};
+constexpr Named ChildSeries[] = {
+    {"handshake_overhead_ms", &WindowFigures::handshakeOverheadMs},
+    {"reply_latency_us", &WindowFigures::replyLatencyUs},
+    {"pose_step_error_median_ms", &WindowFigures::poseStepErrorMedianMs},
+    {"pose_step_error_max_ms", &WindowFigures::poseStepErrorMaxMs},
+    {"pose_duration_error_ms", &WindowFigures::poseDurationErrorMs},
+    {"pose_step_spread_ms", &WindowFigures::poseStepSpreadMs},
+};
+
+void printSeries(const char *name, const Series &s)
+{
+    std::printf("%s", name);
+    for (double v : s.values)
+        std::printf(" %.4f", v);
+    std::printf("\n");
+}
+
+Series parseSeries(const QByteArray &out, const char *name)
+{
+    Series s;
+    for (const QByteArray &line : out.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.value(0) != name)
+            continue;
+        for (int i = 1; i < words.size(); ++i)
+            s.add(words[i].toDouble());
+    }
+    return s;
+}
+
+} // namespace
+
+int runWindowChild(bool quick)
+{
+    WindowFigures f;
+    for (double ms : measureHandshakeMs(quick ? 3 : 10).values)
+        f.handshakeOverheadMs.add(ms - 100.0);
+    f.replyLatencyUs = measureReplyLatencyUs(quick ? 20 : 100);
+    measurePoses(quick ? 3 : 7, f);
+    for (const Named &n : ChildSeries)
+        printSeries(n.name, f.*n.series);
+    std::fflush(stdout);
+    return 0;
+}
+
+WindowFigures measureWindowFigures(const QString &self, const Platform &platform, bool quick)
+{
+    WindowFigures f;
+    QProcess child;
+    usePlatform(child, platform);
+    child.start(self, quick ? QStringList{QStringLiteral("--child-window"), QStringLiteral("--quick")}
+                            : QStringList{QStringLiteral("--child-window")});
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        f.problem = QStringLiteral("window child failed on %1: %2").arg(platform.label,
+                        QString::fromLocal8Bit(child.readAllStandardError()).trimmed().left(300));
+        return f;
+    }
+    const QByteArray out = child.readAllStandardOutput();
+    for (const Named &n : ChildSeries)
+        f.*n.series = parseSeries(out, n.name);
+    f.startupMs = measureStartupMs(self, platform, quick ? 3 : 7);
+    return f;
 }
 
 void measureSilentHandshake(int runs, Series &wallMs, Series &cpuMs)
@@ -96,71 +255,6 @@ void measureSilentHandshake(int runs, Series &wallMs, Series &cpuMs)
         const double cpu0 = threadCpuMs();
         wallMs.add(press(fx, port));
         cpuMs.add(threadCpuMs() - cpu0);
-    }
-}
-
-Series measureReplyLatencyUs(int runs)
-{
-    Series s;
-    PtyPair pty;
-    ComPort port;
-    port.setDeviceName(pty.slavePath());
-    if (!pty.isValid() || !port.open())
-        return s;
-    NullSink sink;
-    const QByteArray reply = hexBytes("FF FF AA 55 AA 55 37 BA 0B 01 00 00 00 10") + QByteArray(16, '\x64')
-                             + QByteArray(1, '\0');
-    for (int i = 0; i < runs; ++i) {
-        std::atomic<Clock::rep> written{0};
-        // The robot's side: wait for the request, then write the reply and note when.
-        std::thread robot([&] {
-            pty.read(16, 2000);
-            pty.write(reply);
-            written = Clock::now().time_since_epoch().count();
-        });
-        PacketData data{0x01};
-        const bool ok = bool(SendControllerCommand(port, sink, ControllerPacket::ReadZeroPoints, 1, 1, data));
-        const auto returned = Clock::now().time_since_epoch().count();
-        robot.join();
-        if (ok)
-            s.add(std::chrono::duration<double, std::micro>(Clock::duration(returned - written.load())).count());
-    }
-    return s;
-}
-
-void measurePoseSteps(int runs, Series &medianErrorMs, Series &maxErrorMs)
-{
-    sim::VirtualRobot robot;
-    if (!startRobot(robot))
-        return;
-    WindowFixture fx;
-    TForm1 &w = fx.create();
-    press(fx, QString::fromStdString(robot.portName()));
-    if (!w.ApdComPort1.isOpen())
-        return;
-    for (int r = 0; r < runs; ++r) {
-        robot.clearLog();
-        w.CBoxRun1->setEnabled(true);
-        w.CBoxRun1->setChecked(true);
-        w.CBoxRun1Click();
-        QTest::qWait(50);
-        std::vector<double> stepStarts;
-        int moves = 0;
-        for (const sim::ReceivedFrame &f : robot.frames()) {
-            if (f.kind != sim::FrameKind::Move)
-                continue;
-            if (moves++ % 16 == 0)
-                stepStarts.push_back(f.timeMs);
-        }
-        Series errors;
-        for (std::size_t i = 1; i < stepStarts.size(); ++i)
-            errors.add(std::abs(stepStarts[i] - stepStarts[i - 1] - 24.0));
-        if (!errors.empty()) {
-            medianErrorMs.add(errors.median());
-            maxErrorMs.add(errors.max());
-        }
-        w.CBoxRun1->setChecked(false);
-        w.CBoxRun1Click();
     }
 }
 
@@ -211,34 +305,16 @@ Series measureRxThroughput(int runs, QString *problem)
     return s;
 }
 
-Series measureStartupMs(const QString &self, int runs)
-{
-    Series s;
-    for (int i = 0; i < runs; ++i) {
-        QProcess child;
-        drawOffscreen(child);
-        QElapsedTimer clock;
-        clock.start();
-        child.start(self, {QStringLiteral("--child-startup")});
-        QByteArray out;
-        while (!out.contains("shown") && child.waitForReadyRead(10000))
-            out += child.readAllStandardOutput();
-        if (out.contains("shown"))
-            s.add(clock.nsecsElapsed() / 1e6);
-        child.waitForFinished(5000);
-    }
-    return s;
-}
-
 Series measurePeakRssMb(const QString &self, int runs)
 {
+    const Platform platform = offscreenPlatform();
     Series s;
     sim::VirtualRobot robot;
     if (!startRobot(robot))
         return s;
     for (int i = 0; i < runs; ++i) {
         QProcess child;
-        drawOffscreen(child);
+        usePlatform(child, platform);
         child.start(self, {QStringLiteral("--child-session"), QString::fromStdString(robot.portName())});
         child.waitForFinished(30000);
         const QByteArray out = child.readAllStandardOutput();

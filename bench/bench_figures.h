@@ -1,18 +1,32 @@
 #pragma once
+#include "bench_platform.h"
 #include "bench_stats.h"
 
 #include <QString>
 
-// Each function measures one figure of the benchmark table against a virtual
-// robot on a pseudo-terminal; `runs` repetitions.
-Series measureHandshakeMs(int runs);
+// The figures of the window on one platform (offscreen or an X server). The
+// pose figures hold one value per run of a zero pose (n = 10, T = 244).
+struct WindowFigures {
+    Series handshakeOverheadMs;    // press of BtHandy to connected, above the 100 ms the protocol waits
+    Series replyLatencyUs;         // robot's reply queued to the request returning in the window
+    Series poseStepErrorMedianMs;  // median over the steps of |step interval - 24 ms|
+    Series poseStepErrorMaxMs;     // the worst step of the run
+    Series poseDurationErrorMs;    // |first step's frames to end of the move - 11 x 24 ms|
+    Series poseStepSpreadMs;       // first to last of a step's 16 frames at the robot, worst step
+    Series startupMs;              // process start to window shown
+    QString problem;
+};
+
+// Runs the window figures in a child process drawing on `platform`.
+WindowFigures measureWindowFigures(const QString &self, const Platform &platform, bool quick);
+
+// Figures measured in this process, offscreen, against a virtual robot on a
+// pseudo-terminal; `runs` repetitions.
 void measureSilentHandshake(int runs, Series &wallMs, Series &cpuMs);
-Series measureReplyLatencyUs(int runs);
-void measurePoseSteps(int runs, Series &medianErrorMs, Series &maxErrorMs);
 Series measureRxThroughput(int runs, QString *problem);
-Series measureStartupMs(const QString &self, int runs);
 Series measurePeakRssMb(const QString &self, int runs);
 
 // Child-process modes of the benchmark program itself.
+int runWindowChild(bool quick);
 int runStartupChild();
 int runSessionChild(const QString &port);

@@ -1,6 +1,9 @@
 // zp_bench: measures the tool against the virtual robot and prints one table,
-// each figure the median of repeated runs with its min and max.
-//   zp_bench [--quick]
+// each figure the median of repeated runs with its min and max. The window
+// figures are taken twice, on Qt's offscreen platform and on an X server,
+// where a repaint costs a trip to the display server as it does for users.
+//   zp_bench [--quick] [--display :N]
+// Without --display, a private Xvfb is started on a free display.
 #include "bench_figures.h"
 
 #include <QApplication>
@@ -10,19 +13,53 @@
 
 namespace {
 
-void row(const char *name, const Series &s, const char *unit, const char *note = "")
+struct Goal {
+    double limit; // the figure's median on the X server must not exceed it
+    const char *text;
+};
+
+// Goals for the figures on the X server, compared with the median of the runs.
+constexpr Goal HandshakeGoal{5, "<= 5"};
+constexpr Goal StepMedianGoal{0.5, "<= 0.5"};
+constexpr Goal StepWorstGoal{2, "<= 2"};
+constexpr Goal DurationGoal{2, "<= 2"};
+constexpr Goal SpreadGoal{1, "<= 1"};
+constexpr Goal StartupGoal{300, "<= 300"};
+
+void cell(const Series &s)
 {
-    if (s.empty()) {
-        std::printf("%-26s %12s %12s %12s  %-6s %s\n", name, "-", "-", "-", unit, note);
-        return;
-    }
-    std::printf("%-26s %12.2f %12.2f %12.2f  %-6s %s\n", name, s.median(), s.min(), s.max(), unit, note);
+    if (s.empty())
+        std::printf(" %8s %17s", "-", "");
+    else
+        std::printf(" %8.2f [%7.2f..%7.2f]", s.median(), s.min(), s.max());
+}
+
+void row(const char *name, const Series &off, const Series &x, const char *unit, const Goal *goal = nullptr)
+{
+    std::printf("%-28s", name);
+    cell(off);
+    cell(x);
+    std::printf("  %-5s", unit);
+    if (goal)
+        std::printf(" %-8s %s", goal->text, x.empty() ? "no figure" : x.median() <= goal->limit ? "met" : "MISSED");
+    std::printf("\n");
+}
+
+void single(const char *name, const Series &s, const char *unit, const char *note = "")
+{
+    std::printf("%-28s", name);
+    cell(s);
+    std::printf(" %8s %17s  %-5s %s\n", "", "", unit, note);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && !std::strcmp(argv[1], "--child-window")) {
+        QApplication app(argc, argv);
+        return runWindowChild(argc >= 3 && !std::strcmp(argv[2], "--quick"));
+    }
     if (argc >= 2 && !std::strcmp(argv[1], "--child-startup")) {
         QApplication app(argc, argv);
         return runStartupChild();
@@ -31,42 +68,58 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         return runSessionChild(QString::fromLocal8Bit(argv[2]));
     }
+    bool quick = false;
+    QString display;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--quick")) {
+            quick = true;
+        } else if (!std::strcmp(argv[i], "--display") && i + 1 < argc) {
+            display = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: zp_bench [--quick] [--display :N]\n");
+            return 2;
+        }
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const bool quick = argc >= 2 && !std::strcmp(argv[1], "--quick");
-    const int runs = quick ? 3 : 10;
     const QString self = QCoreApplication::applicationFilePath();
+    const double loadBefore = loadAverage();
 
-    std::printf("zeropoint benchmarks on %d cores (%s)\n\n", QThread::idealThreadCount(),
-                quick ? "quick run" : "full run");
-    std::printf("%-26s %12s %12s %12s  %-6s\n", "figure", "median", "min", "max", "unit");
+    XServer x(display);
+    std::printf("zeropoint benchmarks on %d cores (%s), load average %.2f at start\n",
+                QThread::idealThreadCount(), quick ? "quick run" : "full run", loadBefore);
+    std::printf("%s\n\n", qPrintable(x.description()));
+    std::fflush(stdout);
 
-    const Series handshake = measureHandshakeMs(runs);
-    row("handshake_ms", handshake, "ms");
-    if (!handshake.empty()) {
-        Series overhead;
-        for (double v : handshake.values)
-            overhead.add(v - 100.0);
-        row("  overhead above 100 ms", overhead, "ms");
-    }
+    const WindowFigures off = measureWindowFigures(self, offscreenPlatform(), quick);
+    const WindowFigures onX = x.ok() ? measureWindowFigures(self, x.platform(), quick) : WindowFigures{};
+
+    const QString xLabel = x.ok() ? x.platform().label : QStringLiteral("X server");
+    std::printf("%-28s %-26s %-26s  %-5s %s\n", "figure", "offscreen", qPrintable(xLabel), "unit", "goal on X");
+    std::printf("%-28s %-26s %s\n", "", "median [min..max]", " median [min..max]");
+    row("handshake overhead", off.handshakeOverheadMs, onX.handshakeOverheadMs, "ms", &HandshakeGoal);
+    row("pose step error, median", off.poseStepErrorMedianMs, onX.poseStepErrorMedianMs, "ms", &StepMedianGoal);
+    row("pose step error, worst", off.poseStepErrorMaxMs, onX.poseStepErrorMaxMs, "ms", &StepWorstGoal);
+    row("whole-pose duration error", off.poseDurationErrorMs, onX.poseDurationErrorMs, "ms", &DurationGoal);
+    row("step's 16 frames, spread", off.poseStepSpreadMs, onX.poseStepSpreadMs, "ms", &SpreadGoal);
+    row("reply latency", off.replyLatencyUs, onX.replyLatencyUs, "us");
+    row("start-up to window shown", off.startupMs, onX.startupMs, "ms", &StartupGoal);
 
     Series silentWall, silentCpu;
     measureSilentHandshake(quick ? 1 : 3, silentWall, silentCpu);
-    row("silent_handshake_wall_ms", silentWall, "ms");
-    row("silent_handshake_cpu_ms", silentCpu, "ms", "tool thread, user+sys");
-
-    row("reply_latency_us", measureReplyLatencyUs(quick ? 20 : 100), "us");
-
-    Series poseMedian, poseMax;
-    measurePoseSteps(quick ? 2 : 5, poseMedian, poseMax);
-    row("pose_step_error_ms median", poseMedian, "ms", "|interval - 24 ms| per run");
-    row("pose_step_error_ms max", poseMax, "ms");
-
     QString problem;
-    const Series rx = measureRxThroughput(quick ? 1 : 3, &problem);
-    row("rx_throughput_Bps", rx, "B/s", problem.isEmpty() ? "1 MiB, every byte checked" : qPrintable(problem));
+    Series rx;
+    for (double bytesPerSecond : measureRxThroughput(quick ? 1 : 3, &problem).values)
+        rx.add(bytesPerSecond / 1e6);
+    std::printf("\noffscreen only:\n");
+    single("silent handshake, wall", silentWall, "ms");
+    single("silent handshake, CPU", silentCpu, "ms", "tool thread, user+sys");
+    single("rx throughput", rx, "MB/s", problem.isEmpty() ? "1 MiB, every byte checked" : qPrintable(problem));
+    single("peak RSS", measurePeakRssMb(self, quick ? 1 : 3), "MB", "connect, read, write, close");
 
-    row("startup_ms", measureStartupMs(self, quick ? 3 : 5), "ms", "process start to window shown (offscreen)");
-    row("peak_rss_mb", measurePeakRssMb(self, quick ? 1 : 3), "MB", "connect, read, write, close");
-    return problem.isEmpty() ? 0 : 1;
+    std::printf("\nload average %.2f at the end\n", loadAverage());
+    for (const QString &p : {off.problem, onX.problem})
+        if (!p.isEmpty())
+            std::printf("problem: %s\n", qPrintable(p));
+    return problem.isEmpty() && off.problem.isEmpty() && onX.problem.isEmpty() ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "protocol/servo_frames.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -83,10 +84,19 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
     }
 
     const PosePlan plan = planPose(start, target, steps, totalMs);
+    const TransmitLampLit lamp(host.lamp());
+    // Step s starts on its beat, s intervals after the first step started: the
+    // wait after a step ends at the next beat, however long the step's frames
+    // took. A step that overran its beat is followed at once; none is skipped.
+    const qint64 intervalNs = static_cast<qint64>(plan.intervalMs) * 1000000;
+    QElapsedTimer beat;
+    beat.start();
     for (int s = 0; s <= plan.steps; ++s) {
+        std::array<std::uint8_t, 16> positions{};
         for (int i = 0; i < 16; ++i)
-            MoveServo(port, host.lamp(), static_cast<std::uint8_t>(i), plan.position(i, s), mode);
-        WaitMs(static_cast<quint32>(plan.intervalMs));
+            positions[std::size_t(i)] = plan.position(i, s);
+        MoveAllServos(port, positions, mode);
+        waitUntilElapsed(beat, (s + 1) * intervalNs);
         if (!port.isOpenIn(session))
             return PoseMoveResult::PortLost;
     }

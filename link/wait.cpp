@@ -6,25 +6,34 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 void WaitMs(quint32 ms)
 {
     if (ms == 0)
         return;
+    QElapsedTimer clock;
+    clock.start();
+    waitUntilElapsed(clock, static_cast<qint64>(ms) * 1000000);
+}
+
+void waitUntilElapsed(const QElapsedTimer &clock, qint64 deadlineNs)
+{
     QEventLoop loop;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
     // A nested loop may be quit early by an outer exit request; keep waiting
-    // out the remainder so the caller always gets its full time.
+    // out the remainder so the caller always gets its full time. The timer is
+    // rounded up to whole milliseconds, so it never ends the wait early.
     while (true) {
-        qint64 left = static_cast<qint64>(ms) - clock.elapsed();
-        if (left <= 0)
+        const qint64 leftNs = deadlineNs - clock.nsecsElapsed();
+        if (leftNs <= 0)
             return;
-        timer.start(static_cast<int>(left));
+        const qint64 leftMs = (leftNs + 999999) / 1000000;
+        timer.start(static_cast<int>(std::min<qint64>(leftMs, std::numeric_limits<int>::max())));
         loop.exec();
     }
 }

@@ -15,6 +15,13 @@ void showLamp(TransmitLamp &lamp, bool active)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void writeMove(ComPort &port, std::uint8_t id, std::uint8_t position, std::uint8_t mode)
+{
+    port.waitForOutputRoom(10);
+    const auto frame = ServoFrame::move(id, position, mode);
+    port.write(frame.data(), frame.size());
+}
+
 } // namespace
 
 int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id)
@@ -41,10 +48,28 @@ int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id)
 void MoveServo(ComPort &port, TransmitLamp &lamp, std::uint8_t id, std::uint8_t position, std::uint8_t mode)
 {
     showLamp(lamp, true);
-    port.waitForOutputRoom(10);
-    const auto frame = ServoFrame::move(id, position, mode);
-    port.write(frame.data(), frame.size());
+    writeMove(port, id, position, mode);
     showLamp(lamp, false);
+}
+
+TransmitLampLit::TransmitLampLit(TransmitLamp &lamp)
+    : lamp_(lamp)
+{
+    showLamp(lamp_, true);
+}
+
+TransmitLampLit::~TransmitLampLit()
+{
+    lamp_.setTransmitting(false);
+}
+
+void MoveAllServos(ComPort &port, const std::array<std::uint8_t, 16> &positions, std::uint8_t mode)
+{
+    for (std::uint8_t id = 0; id < 16; ++id)
+        writeMove(port, id, positions[id], mode);
+    // Hand the round to the line now rather than at the next event processing.
+    if (port.isOpen())
+        port.serial().flush();
 }
 
 void SendServoSetting(ComPort &port, std::uint8_t id, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3)

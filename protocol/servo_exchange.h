@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 class ComPort;
@@ -19,6 +20,25 @@ int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id);
 
 // Commands one servo to a position; waits for nothing.
 void MoveServo(ComPort &port, TransmitLamp &lamp, std::uint8_t id, std::uint8_t position, std::uint8_t mode);
+
+// Keeps the transmit lamp lit, painted, for as long as it lives. A stepped
+// move holds one for all its rounds: two repaints per move instead of two per
+// frame, so the display server never holds up a round.
+class TransmitLampLit {
+public:
+    explicit TransmitLampLit(TransmitLamp &lamp);
+    ~TransmitLampLit(); // back to white; painted when events are next processed
+    TransmitLampLit(const TransmitLampLit &) = delete;
+    TransmitLampLit &operator=(const TransmitLampLit &) = delete;
+
+private:
+    TransmitLamp &lamp_;
+};
+
+// One round of a stepped move: commands all sixteen servos, servo 0 first,
+// each to positions[id], and hands the frames to the line together. Processes
+// no events and leaves the lamp to the caller (TransmitLampLit). Waits for nothing.
+void MoveAllServos(ComPort &port, const std::array<std::uint8_t, 16> &positions, std::uint8_t mode);
 
 // One three-byte setting frame to one servo; waits for nothing, lamp untouched.
 void SendServoSetting(ComPort &port, std::uint8_t id, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3);
