@@ -50,7 +50,18 @@ enum Key : int {
     Grab2Caption = 27,     // Sbtn_grab2
     LastPartKey = 27,
     // Texts added since; keep them in order and without gaps.
-    Last = LastPartKey,
+    UnknownPortName = 28,  // %1 the port box's text: no port the tool can open
+    PortNoPermission = 29, // %1 port, %2 the device's group: how to get the right to open it
+    PortLogInAgain = 30,   // %1 port, %2 group: the account has the group, this login not yet
+    PortInUseBy = 31,      // %1 port, %2 the program holding it
+    PortInUse = 32,        // %1 port: held by a program that could not be named
+    PortMissing = 33,      // %1 port: no such device
+    PortOpenFailed = 34,   // %1 port, %2 the system's error text
+    AdapterMoved = 35,     // %1 the saved port, %2 the port the adapter is on now
+    AdapterUnplugged = 36, // %1 port: the line vanished during the session
+    AdapterBack = 37,      // %1 port it came back on, %2 the caption of BtHandy
+    AdapterClaimHint = 38, // %1 the rule file to mask: added to the scan's "no port" message
+    Last = AdapterClaimHint,
 };
 } // namespace Text
 

@@ -3,18 +3,25 @@
 
 #include "app/message_boxes.h"
 #include "app/interface_texts.h"
+#include "link/adapter_identity.h"
 #include "link/comport.h"
+#include "link/handshake.h"
+#include "link/port_environment.h"
+#include "link/port_probe.h"
+#include "link/port_problem.h"
 #include "link/robot_operations.h"
 #include "protocol/controller_exchange.h"
 #include "protocol/servo_exchange.h"
 
 #include <QLineEdit>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class UpDownButton;
 
@@ -40,6 +47,7 @@ public:
         QString fallbackSettingsPath;  // empty: the user's configuration folder
         QString languageFilePath;      // empty: beside the program
         MessageBoxes *messages = nullptr; // null: real message boxes
+        PortEnvironment ports;         // empty parts: the system's port list and device facts
     };
 
     explicit TForm1(QWidget *parent = nullptr);
@@ -75,15 +83,29 @@ public:
     // ---- serial port events (unit1_connection.cpp) --------------------------
     // Where the scan takes the system's port names from; tests replace it.
     std::function<QStringList()> portListSource;
+    // The system's ports with their details, and device facts; tests replace parts.
+    PortEnvironment portEnvironment;
+    // The ports as the window sees them: portListSource's names when it is
+    // set, else the environment's list.
+    QList<SerialPortEntry> listPorts() const;
+    // The adapter of the last successful handshake, written to the settings
+    // file at close; empty while none happened in this run.
+    std::optional<AdapterIdentity> connectedAdapter;
+    // How often the system's list is looked at for an unplugged adapter.
+    static constexpr int AdapterWatchMs = 1000;
     void ApdComPort1PortOpen();
     void ApdComPort1PortClose();
     void ApdComPort1TriggerAvail(bool copying);
     void BtHandyMouseUp();
     void BtPortScanClick();
-    // A scan is running (its handshakes run inside it); a manual disconnect
+    // A scan is running (its handshakes run inside it); a press of BtHandy
     // during it asks it to stop.
     bool scanRunning = false;
-    bool scanStopRequested = false;
+    StopRequest scanStop;
+    // The scan's probe already ran the handshake's opening on the port being
+    // taken over and got this answer.
+    std::optional<VersionAnswer> probedAnswer;
+    void logPortProblem(const QString &portName, const PortProblem &problem);
 
     // ---- zero points (unit1_calibration.cpp) --------------------------------
     void UpDownClick(int servo); // UpDown0Click .. UpDown15Click
@@ -121,6 +143,10 @@ protected:
 private:
     void connectHandlers();
     void connectConnectionHandlers();  // unit1_connection.cpp
+    void restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter);
+    void rememberConnectedAdapter();
+    void portVanished();
+    void lookForAdapter();
     void connectCalibrationHandlers(); // unit1_calibration.cpp
     void connectRemoteHandlers();      // unit1_remote.cpp
 
@@ -130,4 +156,9 @@ private:
     QStringList logLines_;
     bool closePending_ = false;
     bool closing_ = false;
+    QString movedFrom_;            // start-up: the saved port the adapter moved from
+    QString sessionPort_;          // the port box's text of the open connection
+    AdapterIdentity sessionAdapter_; // the adapter of the open connection
+    AdapterIdentity awaitedAdapter_; // unplugged during a session; watched for
+    QTimer adapterWatch_;
 };
