@@ -93,18 +93,19 @@ void TForm1::FormCreate()
 
 void TForm1::restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter)
 {
-    const QList<SerialPortEntry> ports = listPorts();
     QString name = savedName;
     // The saved port is gone, while the adapter used there is present under
-    // another name: the box takes that name.
+    // another name: the box takes that name. The port list is read only when
+    // an adapter is remembered; it takes the system a while.
     if (adapter) {
+        const QList<SerialPortEntry> ports = listPorts();
         const QString moved = movedAdapterName(ports, savedName, *adapter);
         if (!moved.isEmpty()) {
             movedFrom_ = savedName;
             name = moved;
         }
+        describePortEntries(ComPortCb1A, ports);
     }
-    describePortEntries(ComPortCb1A, ports);
     showPortName(ComPortCb1A, name);
 }
 

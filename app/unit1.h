@@ -13,6 +13,7 @@
 #include "protocol/controller_exchange.h"
 #include "protocol/servo_exchange.h"
 
+#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QString>
 #include <QTimer>
@@ -91,7 +92,12 @@ public:
     // The adapter of the last successful handshake, written to the settings
     // file at close; empty while none happened in this run.
     std::optional<AdapterIdentity> connectedAdapter;
-    // How often the system's list is looked at for an unplugged adapter.
+    // An unplugged adapter is looked for in the port list this long after
+    // device nodes changed (the system needs a moment to describe a new
+    // one), and again a little later; where the system has no folder of
+    // device nodes to watch, every AdapterWatchMs.
+    static constexpr int AdapterSettleMs = 500;
+    static constexpr int AdapterRecheckMs = 2000;
     static constexpr int AdapterWatchMs = 1000;
     void ApdComPort1PortOpen();
     void ApdComPort1PortClose();
@@ -146,6 +152,8 @@ private:
     void restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter);
     void rememberConnectedAdapter();
     void portVanished();
+    void watchForAdapter();
+    void stopWatchingForAdapter();
     void lookForAdapter();
     void connectCalibrationHandlers(); // unit1_calibration.cpp
     void connectRemoteHandlers();      // unit1_remote.cpp
@@ -160,5 +168,8 @@ private:
     QString sessionPort_;          // the port box's text of the open connection
     AdapterIdentity sessionAdapter_; // the adapter of the open connection
     AdapterIdentity awaitedAdapter_; // unplugged during a session; watched for
-    QTimer adapterWatch_;
+    std::unique_ptr<QFileSystemWatcher> deviceNodes_;
+    QTimer adapterSettle_;           // device nodes changed: look shortly after
+    QTimer adapterRecheck_;          // and once more a little later
+    QTimer adapterWatch_;            // no device folder to watch: look every so often
 };

@@ -191,7 +191,10 @@ void TForm1::connectConnectionHandlers()
     new MouseReleaseFilter(BtHandy, [this] { guarded([this] { BtHandyMouseUp(); }); });
     connect(BtPortScan, &QPushButton::clicked, this, [this] { guarded([this] { BtPortScanClick(); }); });
     connect(&ApdComPort1, &ComPort::lineLost, this, [this] { guarded([this] { portVanished(); }); });
-    connect(&adapterWatch_, &QTimer::timeout, this, [this] { guarded([this] { lookForAdapter(); }); });
+    adapterSettle_.setSingleShot(true);
+    adapterRecheck_.setSingleShot(true);
+    for (QTimer *timer : {&adapterSettle_, &adapterRecheck_, &adapterWatch_})
+        connect(timer, &QTimer::timeout, this, [this] { guarded([this] { lookForAdapter(); }); });
 }
 
 QList<SerialPortEntry> TForm1::listPorts() const
@@ -208,9 +211,10 @@ void TForm1::logPortProblem(const QString &portName, const PortProblem &problem)
 
 void TForm1::rememberConnectedAdapter()
 {
-    const QList<SerialPortEntry> ports = listPorts();
-    const int at = indexOfPort(ports, ApdComPort1.deviceName());
-    sessionAdapter_ = at >= 0 ? identityOf(ports[at]) : AdapterIdentity{};
+    // Only this one device is described: listing every port takes the
+    // system tens of milliseconds.
+    sessionAdapter_ = portListSource ? AdapterIdentity{}
+                                     : identityOf(portEnvironment.describe(ApdComPort1.deviceName()));
     connectedAdapter = sessionAdapter_;
 }
 
@@ -220,23 +224,49 @@ void TForm1::portVanished()
     appendLog(uiTexts[Text::AdapterUnplugged].arg(sessionPort_));
     if (sessionAdapter_.isValid()) {
         awaitedAdapter_ = sessionAdapter_;
-        adapterWatch_.start(AdapterWatchMs);
+        watchForAdapter();
     }
+}
+
+void TForm1::watchForAdapter()
+{
+    stopWatchingForAdapter();
+    const QString folder = portEnvironment.deviceNodeFolder();
+    if (folder.isEmpty()) {
+        adapterWatch_.start(AdapterWatchMs);
+        return;
+    }
+    // Looked at only when device nodes come or go, not on a timer.
+    deviceNodes_ = std::make_unique<QFileSystemWatcher>(QStringList{folder});
+    connect(deviceNodes_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
+        adapterSettle_.start(AdapterSettleMs);
+        adapterRecheck_.start(AdapterRecheckMs);
+    });
+}
+
+void TForm1::stopWatchingForAdapter()
+{
+    deviceNodes_.reset();
+    adapterSettle_.stop();
+    adapterRecheck_.stop();
+    adapterWatch_.stop();
 }
 
 void TForm1::lookForAdapter()
 {
     if (ApdComPort1.isOpen()) {
-        adapterWatch_.stop();
+        stopWatchingForAdapter();
         return;
     }
-    if (operations.busy())
-        return; // a scan owns the port box now; look again later
+    if (operations.busy()) {
+        adapterRecheck_.start(AdapterRecheckMs); // a scan owns the port box now
+        return;
+    }
     const QList<SerialPortEntry> ports = listPorts();
     const int at = indexOfAdapter(ports, awaitedAdapter_);
     if (at < 0)
         return;
-    adapterWatch_.stop();
+    stopWatchingForAdapter();
     describePortEntries(ComPortCb1A, ports);
     showPortName(ComPortCb1A, ports[at].name);
     appendLog(uiTexts[Text::AdapterBack].arg(ports[at].name, BtHandy->text()));
@@ -253,7 +283,7 @@ void TForm1::ApdComPort1PortOpen()
 {
     const std::optional<VersionAnswer> answered = std::exchange(probedAnswer, std::nullopt);
     // A new connection: an unplugged adapter is no longer waited for.
-    adapterWatch_.stop();
+    stopWatchingForAdapter();
     sessionPort_ = ComPortCb1A->currentText();
     sessionAdapter_ = AdapterIdentity{};
     // A handshake the scan starts runs inside the scan's operation.

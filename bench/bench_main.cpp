@@ -2,6 +2,7 @@
 // each figure the median of repeated runs with its min and max.
 //   zp_bench [--quick]
 #include "bench_figures.h"
+#include "bench_scan.h"
 
 #include <QApplication>
 #include <QThread>
@@ -65,6 +66,11 @@ int main(int argc, char **argv)
     QString problem;
     const Series rx = measureRxThroughput(quick ? 1 : 3, &problem);
     row("rx_throughput_Bps", rx, "B/s", problem.isEmpty() ? "1 MiB, every byte checked" : qPrintable(problem));
+
+    for (int n : {1, 4, 8}) {
+        const QByteArray name = "scan_silent_ports_ms n=" + QByteArray::number(n);
+        row(name.constData(), measureScanOverSilentPorts(n, quick ? 1 : 3), "ms", "scan over n silent ports, goal <= 1900");
+    }
 
     row("startup_ms", measureStartupMs(self, quick ? 3 : 5), "ms", "process start to window shown (offscreen)");
     row("peak_rss_mb", measurePeakRssMb(self, quick ? 1 : 3), "MB", "connect, read, write, close");

@@ -1,4 +1,6 @@
 #pragma once
+#include "link/ufindcomport.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -55,6 +57,15 @@ using DeviceInspector = std::function<DeviceFacts(const QString &device, DeviceC
 // sharing, at this moment, and no other program holds it. Opens an existing
 // device only, changes none of its settings and closes it again at once.
 bool canOpenDeviceExclusively(const QString &device);
+
+// What the system tells about the port on this device: its name as the port
+// list gives it, and for a USB adapter its vendor, product, serial number,
+// description and maker. Cheaper than listing every port.
+SerialPortEntry describeDevice(const QString &device);
+
+// The folder where device nodes appear and vanish as adapters are plugged in
+// and out (/dev), so it can be watched; empty where there is none.
+QString deviceNodeFolder();
 
 // Linux: the braille-display service's installed rule that claims USB serial
 // adapters (a file under the system's udev rules folders), unless it is

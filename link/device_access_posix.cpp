@@ -242,3 +242,42 @@ QString adapterClaimRuleFile()
     }
     return QString();
 }
+
+namespace {
+
+QString sysText(const QString &folder, const char *attribute)
+{
+    QFile file(folder + QLatin1Char('/') + QLatin1String(attribute));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readLine(256)).trimmed();
+}
+
+} // namespace
+
+SerialPortEntry describeDevice(const QString &device)
+{
+    SerialPortEntry entry;
+    const QString node = QFileInfo(device).canonicalFilePath();
+    entry.name = QFileInfo(node.isEmpty() ? device : node).fileName();
+    // The tty's device in sysfs sits below its USB interface, which sits
+    // below the USB device that carries the IDs (a few levels, never more).
+    QString folder = QFileInfo(QStringLiteral("/sys/class/tty/%1/device").arg(entry.name)).canonicalFilePath();
+    for (int level = 0; level < 4 && folder.startsWith(QLatin1String("/sys/devices/")); ++level) {
+        if (QFileInfo::exists(folder + QStringLiteral("/idVendor"))) {
+            entry.vendorId = quint16(sysText(folder, "idVendor").toUInt(nullptr, 16));
+            entry.productId = quint16(sysText(folder, "idProduct").toUInt(nullptr, 16));
+            entry.serialNumber = sysText(folder, "serial");
+            entry.description = sysText(folder, "product");
+            entry.manufacturer = sysText(folder, "manufacturer");
+            break;
+        }
+        folder = QFileInfo(folder).path();
+    }
+    return entry;
+}
+
+QString deviceNodeFolder()
+{
+    return QStringLiteral("/dev");
+}

@@ -1,5 +1,6 @@
 #include "link/device_access.h"
 
+
 #include <string>
 
 #include <windows.h>
@@ -63,6 +64,25 @@ DeviceFacts inspectDevice(const QString &device, DeviceCheck check)
         break;
     }
     return facts;
+}
+
+SerialPortEntry describeDevice(const QString &device)
+{
+    QString name = device;
+    if (name.startsWith(QStringLiteral("\\\\.\\")))
+        name.remove(0, 4);
+    for (const SerialPortEntry &entry : systemPorts())
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    SerialPortEntry entry;
+    entry.name = name;
+    return entry;
+}
+
+// Windows keeps no folder of device nodes; the port list is looked at instead.
+QString deviceNodeFolder()
+{
+    return QString();
 }
 
 QString adapterClaimRuleFile()

@@ -7,7 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QMap>
+#include <QFile>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -345,6 +347,9 @@ private slots:
         QList<SerialPortEntry> listed{adapter};
         WindowFixture fx;
         fx.ports.ports = [&listed] { return listed; };
+        // Stands in for /dev: a node appears there when the adapter is plugged in.
+        QTemporaryDir devices;
+        fx.ports.deviceFolder = [&devices] { return devices.path(); };
         TForm1 &w = fx.create();
         QVERIFY(connectAndSettle(fx, *first));
         const QString before = adapter.name;
@@ -359,7 +364,11 @@ private slots:
 
         adapter.name = QString::fromStdString(second->portName());
         listed = {adapter};
-        QTRY_COMPARE_WITH_TIMEOUT(w.ComPortCb1A->currentText(), adapter.name, 3 * TForm1::AdapterWatchMs);
+        QTest::qWait(200);
+        QCOMPARE(w.ComPortCb1A->currentText(), before); // nothing looks without a reason
+        QFile node(devices.filePath(QStringLiteral("ttyUSB1")));
+        QVERIFY(node.open(QIODevice::WriteOnly));
+        QTRY_COMPARE_WITH_TIMEOUT(w.ComPortCb1A->currentText(), adapter.name, 3 * TForm1::AdapterSettleMs);
         QCOMPARE(w.logLines().last(), w.uiTexts[Text::AdapterBack].arg(adapter.name, w.BtHandy->text()));
 
         PortEvents events(w);

@@ -21,6 +21,21 @@ namespace {
 QString pathOf(const sim::VirtualRobot &robot) { return QString::fromStdString(robot.portName()); }
 QString pathOf(const sim::SilentLine &line) { return QString::fromStdString(line.portName()); }
 
+// n virtual robots whose controllers stay silent, but for the one at
+// answering (none when it is -1); their device paths in order.
+bool startRobots(int n, int answering, std::vector<std::unique_ptr<sim::VirtualRobot>> &robots, QStringList &ports)
+{
+    sim::RobotConfig silent;
+    silent.silentController = true;
+    for (int i = 0; i < n; ++i) {
+        robots.push_back(startRobot(i == answering ? sim::RobotConfig{} : silent));
+        if (!robots.back())
+            return false;
+        ports << pathOf(*robots.back());
+    }
+    return true;
+}
+
 QStringList items(const QComboBox *box)
 {
     QStringList out;
@@ -238,15 +253,9 @@ private slots:
     // opening, so it receives one handshake, as from a manual connect.
     void parallelScanFindsTheRobotOnTheThirdOfFive()
     {
-        sim::RobotConfig silent;
-        silent.silentController = true;
         std::vector<std::unique_ptr<sim::VirtualRobot>> robots;
         QStringList ports;
-        for (int i = 0; i < 5; ++i) {
-            robots.push_back(startRobot(i == 2 ? sim::RobotConfig{} : silent));
-            QVERIFY(robots.back());
-            ports << pathOf(*robots.back());
-        }
+        QVERIFY(startRobots(5, 2, robots, ports));
         WindowFixture fx;
         TForm1 &w = fx.create();
         w.portListSource = [&] { return ports; };
@@ -311,15 +320,9 @@ private slots:
     void silentPortsCostAboutOneProbe()
     {
         QFETCH(int, n);
-        sim::RobotConfig silent;
-        silent.silentController = true;
         std::vector<std::unique_ptr<sim::VirtualRobot>> robots;
         QStringList ports;
-        for (int i = 0; i < n; ++i) {
-            robots.push_back(startRobot(silent));
-            QVERIFY(robots.back());
-            ports << pathOf(*robots.back());
-        }
+        QVERIFY(startRobots(n, -1, robots, ports));
         WindowFixture fx;
         TForm1 &w = fx.create();
         w.portListSource = [&] { return ports; };
