@@ -47,18 +47,27 @@ void setLetterColor(QLabel *letter, const QColor &color)
     letter->setPalette(p);
 }
 
+// The speed in the speed box; none when its text is not a whole number.
+std::optional<qint32> chosenBaud(const TForm1 &w)
+{
+    int baud = 0;
+    if (!TryStrToInt(w.BaudRateCb1A->currentText(), &baud))
+        return std::nullopt;
+    return baud;
+}
+
 // The manual connect as the button runs it: speed and port from the two
 // boxes, then open or close. A speed text that is not a whole number makes the
 // press do nothing at all; a port that cannot be opened gets one log line
 // that says why.
 std::optional<ManualConnectResult> runManualConnect(TForm1 &w)
 {
-    int baud = 0;
-    if (!TryStrToInt(w.BaudRateCb1A->currentText(), &baud))
+    const std::optional<qint32> baud = chosenBaud(w);
+    if (!baud)
         return std::nullopt;
     const QString portText = w.ComPortCb1A->currentText();
     const ManualConnectOutcome outcome =
-        manualConnect(w.ApdComPort1, baud, portText, w.portEnvironment.inspector());
+        manualConnect(w.ApdComPort1, *baud, portText, w.portEnvironment.inspector());
     if (outcome.result == ManualConnectResult::NotOpened)
         w.logPortProblem(portText, outcome.problem);
     QCoreApplication::processEvents();
@@ -118,13 +127,7 @@ public:
     void replacePortList(const QList<SerialPortEntry> &ports) override { setPortEntries(w_.ComPortCb1A, ports); }
     int portCount() const override { return w_.ComPortCb1A->count(); }
     void selectPort(int index) override { w_.ComPortCb1A->setCurrentIndex(index); }
-    std::optional<qint32> baudRate() const override
-    {
-        int baud = 0;
-        if (!TryStrToInt(w_.BaudRateCb1A->currentText(), &baud))
-            return std::nullopt;
-        return baud;
-    }
+    std::optional<qint32> baudRate() const override { return chosenBaud(w_); }
     void showProbing(const QStringList &names, const QList<PortTrouble> &troubles) override
     {
         w_.clearLog();

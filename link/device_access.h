@@ -31,7 +31,7 @@ struct DeviceFacts {
     bool exclusive = false;   // another program holds it with the exclusive flag
     ProcessRef lockOwner;     // a live process whose lock file claims the device
     ProcessRef holder;        // a process that has the device open
-    QString group;            // the group owning the device node (empty where there is none)
+    QString group;            // the group that may read and write the device node (empty: none may)
     bool processInGroup = false; // this process has that group
     bool accountInGroup = false; // the user's account lists that group (after the next login)
 };

@@ -111,9 +111,12 @@ bool hasGroup(const std::vector<gid_t> &groups, gid_t gid)
 }
 
 // Who may open the node: its group, whether this process has it, and whether
-// the user's account lists it (it then takes effect at the next login).
+// the user's account lists it (it then takes effect at the next login). A
+// group that may not read and write the node is no way in: none is named.
 void readGroup(const struct stat &node, DeviceFacts &facts)
 {
+    if ((node.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+        return;
     const gid_t gid = node.st_gid;
     const group *g = ::getgrgid(gid);
     facts.group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);

@@ -1,6 +1,5 @@
 #include "link/device_access.h"
 
-
 #include <string>
 
 #include <windows.h>

@@ -30,13 +30,14 @@ PortProblem portProblem(const DeviceFacts &facts)
         problem.holder = facts.lockOwner.known() ? facts.lockOwner : facts.holder;
         return problem;
     }
-    if (facts.access == Access::Denied) {
+    if (facts.access == Access::Denied && !facts.group.isEmpty()) {
         PortProblem problem = problemOf(PortProblem::Cause::NoPermission);
         problem.group = facts.group;
         problem.logInAgain = facts.accountInGroup && !facts.processInGroup;
         return problem;
     }
-    if (facts.access == Access::Failed) {
+    // Any other failure, and a denial no group can lift: the system's text.
+    if (facts.access == Access::Failed || facts.access == Access::Denied) {
         PortProblem problem = problemOf(PortProblem::Cause::Other);
         problem.systemText = facts.systemText;
         return problem;

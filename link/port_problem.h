@@ -8,7 +8,7 @@ struct PortProblem {
     enum class Cause {
         None,         // nothing stands in the way
         UnknownName,  // the name selects no device the tool can open
-        NoPermission, // the user may not open the device
+        NoPermission, // the user may not open the device, and joining its group would let them
         InUse,        // another program holds it
         NoDevice,     // no such device: unplugged, or the name is wrong
         Other,        // the system's own error text says why

@@ -45,6 +45,10 @@ private slots:
         DeviceFacts uucp = facts(A::Denied);
         uucp.group = QStringLiteral("uucp");
         QTest::newRow("the device's own group is named") << uucp << "denied ttyUSB0 group uucp";
+        DeviceFacts noGroup = facts(A::Denied);
+        noGroup.group.clear();
+        noGroup.systemText = QStringLiteral("Permission denied");
+        QTest::newRow("no group may open it") << noGroup << "ttyUSB0 failed: Permission denied";
 
         DeviceFacts busy = facts(A::Busy);
         QTest::newRow("busy, nobody found") << busy << "ttyUSB0 held";
