@@ -2,6 +2,7 @@
 
 #include "app/box_colors.h"
 #include "app/lamp_shape.h"
+#include "app/port_box.h"
 #include "core/port_settings.h"
 #include "app/updown_button.h"
 #include "calibration/zero_point_tables.h"
@@ -25,6 +26,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     if (options_.languageFilePath.isEmpty())
         options_.languageFilePath = languageFilePath();
     messages_ = options_.messages;
+    portEnvironment = options_.ports;
     if (!messages_) {
         ownMessages_ = std::make_unique<QtMessageBoxes>();
         messages_ = ownMessages_.get();
@@ -36,6 +38,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
                UpDown8, UpDown9, UpDown10, UpDown11, UpDown12, UpDown13, UpDown14, UpDown15};
     ButtonListCb->setCurrentIndex(-1);
     ButtonListCb->setEditText(QStringLiteral("Button List"));
+    installPortDetails(ComPortCb1A);
 
     connectHandlers();
     guarded([this] { FormCreate(); });
@@ -52,8 +55,7 @@ void TForm1::FormCreate()
     // 1. Port settings.
     const PortSettings settings =
         readPortSettings(options_.settingsPath, options_.fallbackSettingsPath, &refusedFiles);
-    ComPortCb1A->setCurrentText(settings.portName);
-    ComPortCb1A->setEditText(settings.portName);
+    restorePortName(settings.portName, settings.adapter);
     BaudRateCb1A->setCurrentIndex(settings.baudIndex >= 0 && settings.baudIndex < BaudRateCb1A->count()
                                       ? settings.baudIndex
                                       : -1);
@@ -90,11 +92,31 @@ void TForm1::FormCreate()
     if (!settled.refusal.isEmpty())
         refusedFiles.append(settled.refusal);
 
-    // 6. The connection instruction.
+    // 6. The connection instruction, and where the adapter went since the last run.
     appendLog(uiTexts[Text::ConnectHint]);
 
     for (const QString &refusal : refusedFiles)
         messages().ShowMessage(this, refusal);
+    if (!movedFrom_.isEmpty())
+        appendLog(uiTexts[Text::AdapterMoved].arg(movedFrom_, ComPortCb1A->currentText()));
+}
+
+void TForm1::restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter)
+{
+    QString name = savedName;
+    // The saved port is gone, while the adapter used there is present under
+    // another name: the box takes that name. The port list is read only when
+    // an adapter is remembered; it takes the system a while.
+    if (adapter) {
+        const QList<SerialPortEntry> ports = listPorts();
+        const QString moved = movedAdapterName(ports, savedName, *adapter);
+        if (!moved.isEmpty()) {
+            movedFrom_ = savedName;
+            name = moved;
+        }
+        describePortEntries(ComPortCb1A, ports);
+    }
+    showPortName(ComPortCb1A, name);
 }
 
 void TForm1::clearLog()

@@ -3,18 +3,26 @@
 
 #include "app/message_boxes.h"
 #include "core/interface_texts.h"
-#include "link/comport.h"
+#include "connection/handshake.h"
+#include "connection/port_probe.h"
 #include "connection/robot_operations.h"
+#include "link/adapter_identity.h"
+#include "link/comport.h"
+#include "link/port_environment.h"
+#include "link/port_problem.h"
 #include "protocol/controller_exchange.h"
 #include "protocol/servo_exchange.h"
 
+#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class UpDownButton;
 
@@ -40,6 +48,7 @@ public:
         QString fallbackSettingsPath;  // empty: the user's configuration folder
         QString languageFilePath;      // empty: beside the program
         MessageBoxes *messages = nullptr; // null: real message boxes
+        PortEnvironment ports;         // empty parts: the system's port list and device facts
     };
 
     explicit TForm1(QWidget *parent = nullptr);
@@ -75,15 +84,34 @@ public:
     // ---- serial port events (unit1_connection.cpp) --------------------------
     // Where the scan takes the system's port names from; tests replace it.
     std::function<QStringList()> portListSource;
+    // The system's ports with their details, and device facts; tests replace parts.
+    PortEnvironment portEnvironment;
+    // The ports as the window sees them: portListSource's names when it is
+    // set, else the environment's list.
+    QList<SerialPortEntry> listPorts() const;
+    // The adapter of the last successful handshake, written to the settings
+    // file at close; empty while none happened in this run.
+    std::optional<AdapterIdentity> connectedAdapter;
+    // An unplugged adapter is looked for in the port list this long after
+    // device nodes changed (the system needs a moment to describe a new
+    // one), and again a little later; where the system has no folder of
+    // device nodes to watch, every AdapterWatchMs.
+    static constexpr int AdapterSettleMs = 500;
+    static constexpr int AdapterRecheckMs = 2000;
+    static constexpr int AdapterWatchMs = 1000;
     void ApdComPort1PortOpen();
     void ApdComPort1PortClose();
     void ApdComPort1TriggerAvail(bool copying);
     void BtHandyMouseUp();
     void BtPortScanClick();
-    // A scan is running (its handshakes run inside it); a manual disconnect
+    // A scan is running (its handshakes run inside it); a press of BtHandy
     // during it asks it to stop.
     bool scanRunning = false;
-    bool scanStopRequested = false;
+    StopRequest scanStop;
+    // The scan's probe already ran the handshake's opening on the port being
+    // taken over and got this answer.
+    std::optional<VersionAnswer> probedAnswer;
+    void logPortProblem(const QString &portName, const PortProblem &problem);
 
     // ---- zero points (unit1_calibration.cpp) --------------------------------
     void UpDownClick(int servo); // UpDown0Click .. UpDown15Click
@@ -121,6 +149,12 @@ protected:
 private:
     void connectHandlers();
     void connectConnectionHandlers();  // unit1_connection.cpp
+    void restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter);
+    void rememberConnectedAdapter();
+    void portVanished();
+    void watchForAdapter();
+    void stopWatchingForAdapter();
+    void lookForAdapter();
     void connectCalibrationHandlers(); // unit1_calibration.cpp
     void connectRemoteHandlers();      // unit1_remote.cpp
 
@@ -131,4 +165,12 @@ private:
     bool closePending_ = false;
     QString loadFolder_; // where the user last picked a zero-point file
     bool closing_ = false;
+    QString movedFrom_;            // start-up: the saved port the adapter moved from
+    QString sessionPort_;          // the port box's text of the open connection
+    AdapterIdentity sessionAdapter_; // the adapter of the open connection
+    AdapterIdentity awaitedAdapter_; // unplugged during a session; watched for
+    std::unique_ptr<QFileSystemWatcher> deviceNodes_;
+    QTimer adapterSettle_;           // device nodes changed: look shortly after
+    QTimer adapterRecheck_;          // and once more a little later
+    QTimer adapterWatch_;            // no device folder to watch: look every so often
 };

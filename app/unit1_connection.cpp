@@ -2,15 +2,18 @@
 
 #include "core/conversions.h"
 #include "app/lamp_shape.h"
+#include "app/port_box.h"
 #include "connection/handshake.h"
 #include "connection/manual_connect.h"
 #include "connection/port_scan.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -44,17 +47,31 @@ void setLetterColor(QLabel *letter, const QColor &color)
     letter->setPalette(p);
 }
 
-// The manual connect as the button and the scan run it: speed and port from
-// the two boxes, then open or close. A speed text that is not a whole number
-// makes the press do nothing at all; errors of the open are dropped.
-std::optional<ManualConnectResult> runManualConnect(TForm1 &w)
+// The speed in the speed box; none when its text is not a whole number.
+std::optional<qint32> chosenBaud(const TForm1 &w)
 {
     int baud = 0;
     if (!TryStrToInt(w.BaudRateCb1A->currentText(), &baud))
         return std::nullopt;
-    const ManualConnectResult result = manualConnect(w.ApdComPort1, baud, w.ComPortCb1A->currentText());
+    return baud;
+}
+
+// The manual connect as the button runs it: speed and port from the two
+// boxes, then open or close. A speed text that is not a whole number makes the
+// press do nothing at all; a port that cannot be opened gets one log line
+// that says why.
+std::optional<ManualConnectResult> runManualConnect(TForm1 &w)
+{
+    const std::optional<qint32> baud = chosenBaud(w);
+    if (!baud)
+        return std::nullopt;
+    const QString portText = w.ComPortCb1A->currentText();
+    const ManualConnectOutcome outcome =
+        manualConnect(w.ApdComPort1, *baud, portText, w.portEnvironment.inspector());
+    if (outcome.result == ManualConnectResult::NotOpened)
+        w.logPortProblem(portText, outcome.problem);
     QCoreApplication::processEvents();
-    return result;
+    return outcome.result;
 }
 
 class WindowConnectionView : public ConnectionView {
@@ -102,23 +119,56 @@ public:
     explicit WindowScanHost(TForm1 &w) : w_(w) {}
 
     void setScanButtonEnabled(bool enabled) override { w_.BtPortScan->setEnabled(enabled); }
-    void replacePortList(const QStringList &names) override
+    QList<SerialPortEntry> listPorts() override { return w_.listPorts(); }
+    DeviceFacts inspect(const QString &device) override
     {
-        const QString text = w_.ComPortCb1A->currentText();
-        w_.ComPortCb1A->clear();
-        w_.ComPortCb1A->addItems(names);
-        w_.ComPortCb1A->setCurrentIndex(-1);
-        w_.ComPortCb1A->setEditText(text);
+        return w_.portEnvironment.inspectDevice(device, DeviceCheck::Diagnose);
     }
+    void replacePortList(const QList<SerialPortEntry> &ports) override { setPortEntries(w_.ComPortCb1A, ports); }
     int portCount() const override { return w_.ComPortCb1A->count(); }
     void selectPort(int index) override { w_.ComPortCb1A->setCurrentIndex(index); }
-    void connectSelectedPort() override { runManualConnect(w_); }
+    std::optional<qint32> baudRate() const override { return chosenBaud(w_); }
+    void showProbing(const QStringList &names, const QList<PortTrouble> &troubles) override
+    {
+        w_.clearLog();
+        for (const QString &name : names)
+            w_.appendLog(name + w_.uiTexts[Text::SearchingSuffix]);
+        logTroubles(troubles);
+    }
+    void connectProbedPort(int, const QString &device, std::unique_ptr<QSerialPort> port,
+                           const VersionAnswer &answer) override
+    {
+        w_.probedAnswer = answer;
+        w_.ApdComPort1.adopt(std::move(port), device);
+        w_.probedAnswer.reset();
+        QCoreApplication::processEvents();
+    }
     bool controllerFound() const override { return w_.ControllerFound; }
     void setControllerFound(bool found) override { w_.ControllerFound = found; }
-    void showNoPortMessage() override { w_.messages().ShowMessage(&w_, w_.uiTexts[Text::NoPort]); }
-    bool stopRequested() const override { return w_.scanStopRequested; }
+    void showNoPortMessage(bool noUsbPort, const QList<PortTrouble> &troubles) override
+    {
+        logTroubles(troubles);
+        QString text = w_.uiTexts[Text::NoPort];
+        const QString rule = noUsbPort ? w_.portEnvironment.adapterClaimRuleFile() : QString();
+        if (!rule.isEmpty())
+            text += QLatin1Char('\n') + w_.uiTexts[Text::AdapterClaimHint].arg(QFileInfo(rule).fileName());
+        w_.messages().ShowMessage(&w_, text);
+    }
+    void showNothingFound(const QList<PortTrouble> &troubles) override
+    {
+        w_.clearLog();
+        w_.appendLog(w_.uiTexts[Text::ConnectHint]);
+        logTroubles(troubles);
+    }
+    StopRequest &stopRequest() override { return w_.scanStop; }
 
 private:
+    void logTroubles(const QList<PortTrouble> &troubles)
+    {
+        for (const PortTrouble &trouble : troubles)
+            w_.logPortProblem(trouble.name, trouble.problem);
+    }
+
     TForm1 &w_;
 };
 
@@ -131,6 +181,86 @@ void TForm1::connectConnectionHandlers()
     connect(&ApdComPort1, &ComPort::receiving, this, &TForm1::ApdComPort1TriggerAvail);
     new MouseReleaseFilter(BtHandy, [this] { guarded([this] { BtHandyMouseUp(); }); });
     connect(BtPortScan, &QPushButton::clicked, this, [this] { guarded([this] { BtPortScanClick(); }); });
+    connect(&ApdComPort1, &ComPort::lineLost, this, [this] { guarded([this] { portVanished(); }); });
+    adapterSettle_.setSingleShot(true);
+    adapterRecheck_.setSingleShot(true);
+    for (QTimer *timer : {&adapterSettle_, &adapterRecheck_, &adapterWatch_})
+        connect(timer, &QTimer::timeout, this, [this] { guarded([this] { lookForAdapter(); }); });
+}
+
+QList<SerialPortEntry> TForm1::listPorts() const
+{
+    return portListSource ? entriesNamed(portListSource()) : portEnvironment.listPorts();
+}
+
+void TForm1::logPortProblem(const QString &portName, const PortProblem &problem)
+{
+    const QString line = portProblemLine(portName, problem, portProblemTexts(uiTexts));
+    if (!line.isEmpty())
+        appendLog(line);
+}
+
+void TForm1::rememberConnectedAdapter()
+{
+    // Only this one device is described: listing every port takes the
+    // system tens of milliseconds.
+    sessionAdapter_ = portListSource ? AdapterIdentity{}
+                                     : identityOf(portEnvironment.describe(ApdComPort1.deviceName()));
+    connectedAdapter = sessionAdapter_;
+}
+
+void TForm1::portVanished()
+{
+    // The port-closed handler has shown the not-connected state; this says why.
+    appendLog(uiTexts[Text::AdapterUnplugged].arg(sessionPort_));
+    if (sessionAdapter_.isValid()) {
+        awaitedAdapter_ = sessionAdapter_;
+        watchForAdapter();
+    }
+}
+
+void TForm1::watchForAdapter()
+{
+    stopWatchingForAdapter();
+    const QString folder = portEnvironment.deviceNodeFolder();
+    if (folder.isEmpty()) {
+        adapterWatch_.start(AdapterWatchMs);
+        return;
+    }
+    // Looked at only when device nodes come or go, not on a timer.
+    deviceNodes_ = std::make_unique<QFileSystemWatcher>(QStringList{folder});
+    connect(deviceNodes_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
+        adapterSettle_.start(AdapterSettleMs);
+        adapterRecheck_.start(AdapterRecheckMs);
+    });
+}
+
+void TForm1::stopWatchingForAdapter()
+{
+    deviceNodes_.reset();
+    adapterSettle_.stop();
+    adapterRecheck_.stop();
+    adapterWatch_.stop();
+}
+
+void TForm1::lookForAdapter()
+{
+    if (ApdComPort1.isOpen()) {
+        stopWatchingForAdapter();
+        return;
+    }
+    if (operations.busy()) {
+        adapterRecheck_.start(AdapterRecheckMs); // a scan owns the port box now
+        return;
+    }
+    const QList<SerialPortEntry> ports = listPorts();
+    const int at = indexOfAdapter(ports, awaitedAdapter_);
+    if (at < 0)
+        return;
+    stopWatchingForAdapter();
+    describePortEntries(ComPortCb1A, ports);
+    showPortName(ComPortCb1A, ports[at].name);
+    appendLog(uiTexts[Text::AdapterBack].arg(ports[at].name, BtHandy->text()));
 }
 
 void TForm1::ApdComPort1TriggerAvail(bool copying)
@@ -145,6 +275,11 @@ void TForm1::ApdComPort1TriggerAvail(bool copying)
 
 void TForm1::ApdComPort1PortOpen()
 {
+    const std::optional<VersionAnswer> answered = std::exchange(probedAnswer, std::nullopt);
+    // A new connection: an unplugged adapter is no longer waited for.
+    stopWatchingForAdapter();
+    sessionPort_ = ComPortCb1A->currentText();
+    sessionAdapter_ = AdapterIdentity{};
     // A handshake the scan starts runs inside the scan's operation.
     RobotOperations::Scope op(operations, RobotOperations::Handshake, scanRunning);
     if (!op) {
@@ -153,7 +288,8 @@ void TForm1::ApdComPort1PortOpen()
         return;
     }
     WindowConnectionView view(*this);
-    runHandshake(ApdComPort1, *this, view, handshakeTexts(uiTexts));
+    if (runHandshake(ApdComPort1, *this, view, handshakeTexts(uiTexts), answered) == HandshakeResult::Connected)
+        rememberConnectedAdapter();
 }
 
 void TForm1::ApdComPort1PortClose()
@@ -176,15 +312,21 @@ void TForm1::BtHandyMouseUp()
 {
     if (operations.busy()) {
         // During a handshake or a scan the button only disconnects (the
-        // running exchange then ends at its next wait). Any other operation
-        // holds the port and the press is refused.
+        // running exchange then ends at its next wait), and while the scan's
+        // probes run it stops them. Any other operation holds the port and
+        // the press is refused.
         const RobotOperations::Kind kind = operations.current();
-        if ((kind != RobotOperations::Handshake && kind != RobotOperations::Scan) || !ApdComPort1.isOpen())
+        if (kind != RobotOperations::Handshake && kind != RobotOperations::Scan)
             return;
+        if (!ApdComPort1.isOpen()) {
+            if (scanRunning)
+                scanStop.request();
+            return;
+        }
     }
     const auto result = runManualConnect(*this);
     if (scanRunning && result == ManualConnectResult::Disconnected)
-        scanStopRequested = true;
+        scanStop.request();
 }
 
 void TForm1::BtPortScanClick()
@@ -194,11 +336,15 @@ void TForm1::BtPortScanClick()
     if (!op)
         return;
     scanRunning = true;
-    scanStopRequested = false;
+    scanStop.reset();
     struct ScanEnd {
         TForm1 &w;
-        ~ScanEnd() { w.scanRunning = w.scanStopRequested = false; }
+        ~ScanEnd()
+        {
+            w.scanRunning = false;
+            w.scanStop.reset();
+        }
     } scanEnd{*this};
     WindowScanHost host(*this);
-    runPortScan(ApdComPort1, host, portListSource);
+    runPortScan(ApdComPort1, host);
 }

@@ -41,6 +41,7 @@ void TForm1::FormClose()
     PortSettings settings;
     settings.portName = ComPortCb1A->currentText();
     settings.baudIndex = BaudRateCb1A->currentIndex();
+    settings.adapter = connectedAdapter;
     QString error;
     if (writePortSettings(settings, options().settingsPath, options().fallbackSettingsPath, &error).isEmpty())
         messages().showError(this, error); // the window closes all the same

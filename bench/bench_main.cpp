@@ -5,6 +5,7 @@
 //   zp_bench [--quick] [--display :N]
 // Without --display, a private Xvfb is started on a free display.
 #include "bench_figures.h"
+#include "bench_scan.h"
 
 #include <QApplication>
 #include <QThread>
@@ -116,6 +117,11 @@ int main(int argc, char **argv)
     single("silent handshake, CPU", silentCpu, "ms", "tool thread, user+sys");
     single("rx throughput", rx, "MB/s", problem.isEmpty() ? "1 MiB, every byte checked" : qPrintable(problem));
     single("peak RSS", measurePeakRssMb(self, quick ? 1 : 3), "MB", "connect, read, write, close");
+
+    for (int n : {1, 4, 8}) {
+        const QByteArray name = "scan over n silent ports, n=" + QByteArray::number(n);
+        single(name.constData(), measureScanOverSilentPorts(n, quick ? 1 : 3), "ms", "goal <= 1900");
+    }
 
     std::printf("\nload average %.2f at the end\n", loadAverage());
     for (const QString &p : {off.problem, onX.problem})

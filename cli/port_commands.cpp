@@ -15,8 +15,8 @@ struct PortRow {
 QList<PortRow> portRows()
 {
     QList<PortRow> rows;
-    if (const PortListSource source = commandPortSource()) {
-        for (const QString &name : source())
+    if (const QStringList names = commandPortNames(); !names.isEmpty()) {
+        for (const QString &name : names)
             rows.append({name, name, QString(), QString(), QString()});
         return rows;
     }

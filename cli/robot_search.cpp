@@ -1,54 +1,104 @@
 #include "cli/robot_search.h"
 
 #include "cli/robot_session.h"
+#include "link/port_environment.h"
+#include "link/port_problem.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
+#include <cstdio>
 
 namespace {
 
+void printLine(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
+// The window's scan without the window: probes every port at once, reports
+// on standard error what the window's log would show, and hands the port that
+// answered to the session, whose handshake goes on there.
 class SessionScanHost : public ScanHost {
 public:
-    explicit SessionScanHost(RobotSession &session) : session_(session) {}
+    SessionScanHost(RobotSession &session, const UiTexts &texts) : session_(session), texts_(texts)
+    {
+        const QStringList names = commandPortNames();
+        if (!names.isEmpty())
+            environment_.ports = [names] { return entriesNamed(names); };
+    }
 
     void setScanButtonEnabled(bool) override {}
-    void replacePortList(const QStringList &names) override { names_ = names; }
+    QList<SerialPortEntry> listPorts() override { return environment_.listPorts(); }
+    DeviceFacts inspect(const QString &device) override
+    {
+        return environment_.inspectDevice(device, DeviceCheck::Diagnose);
+    }
+    void replacePortList(const QList<SerialPortEntry> &ports) override
+    {
+        names_.clear();
+        for (const SerialPortEntry &entry : ports)
+            names_ << entry.name;
+    }
     int portCount() const override { return int(names_.size()); }
     void selectPort(int index) override { index_ = index; }
-    void connectSelectedPort() override
+    std::optional<qint32> baudRate() const override { return session_.baud(); }
+    void showProbing(const QStringList &names, const QList<PortTrouble> &troubles) override
     {
-        QString reason;
-        session_.openPort(names_.at(index_), &reason);
+        probed_ = names;
+        for (const QString &name : names)
+            printLine(name + texts_[Text::SearchingSuffix]);
+        report(troubles);
+    }
+    void connectProbedPort(int index, const QString &device, std::unique_ptr<QSerialPort> port,
+                           const VersionAnswer &answer) override
+    {
+        session_.adoptProbedPort(names_.value(index, device), device, std::move(port), answer);
     }
     bool controllerFound() const override { return session_.controllerAnswered(); }
     void setControllerFound(bool found) override { session_.setControllerAnswered(found); }
-    void showNoPortMessage() override {}
-    bool stopRequested() const override { return session_.interrupted(); }
+    void showNoPortMessage(bool noUsbPort, const QList<PortTrouble> &troubles) override
+    {
+        report(troubles);
+        printLine(texts_[Text::NoPort]);
+        const QString rule = noUsbPort ? environment_.adapterClaimRuleFile() : QString();
+        if (!rule.isEmpty())
+            printLine(texts_[Text::AdapterClaimHint].arg(QFileInfo(rule).fileName()));
+    }
+    void showNothingFound(const QList<PortTrouble> &troubles) override { report(troubles); }
+    StopRequest &stopRequest() override { return stop_; }
 
-    QStringList tried() const { return names_.mid(0, index_ + 1); }
+    QStringList probed() const { return probed_; }
 
 private:
+    void report(const QList<PortTrouble> &troubles)
+    {
+        for (const PortTrouble &trouble : troubles)
+            printLine(portProblemLine(trouble.name, trouble.problem, portProblemTexts(texts_)));
+    }
+
     RobotSession &session_;
+    const UiTexts &texts_;
+    PortEnvironment environment_;
     QStringList names_;
+    QStringList probed_;
     int index_ = -1;
+    StopRequest stop_;
 };
 
 } // namespace
 
-PortListSource commandPortSource()
+QStringList commandPortNames()
 {
     const QString list = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ZEROPOINT_PORTS"));
-    if (list.isEmpty())
-        return {};
-    const QStringList names = list.split(QDir::listSeparator(), Qt::SkipEmptyParts);
-    return [names] { return names; };
+    return list.split(QDir::listSeparator(), Qt::SkipEmptyParts);
 }
 
-RobotSearch searchRobot(RobotSession &session)
+RobotSearch searchRobot(RobotSession &session, const UiTexts &texts)
 {
-    SessionScanHost host(session);
+    SessionScanHost host(session, texts);
     RobotSearch search;
-    search.result = runPortScan(session.port(), host, commandPortSource());
-    search.tried = host.tried();
+    search.result = runPortScan(session.port(), host);
+    search.tried = host.probed();
     return search;
 }

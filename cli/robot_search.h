@@ -6,7 +6,7 @@
 class RobotSession;
 
 // Looks for the robot on the ports that can be opened, as the window's scan
-// does: a handshake on each in turn until a controller answers. The port
+// does: every port probed at once, the first that answers connected. The port
 // list comes from ZEROPOINT_PORTS when it is set (names separated like PATH,
 // for devices the system does not list, such as a virtual robot's), else
 // from the system. This one adapter stands between the commands and the
@@ -15,7 +15,7 @@ struct RobotSearch {
     ScanResult result = ScanResult::NotFound;
     QStringList tried; // the ports that could be opened, in the order tried
 };
-RobotSearch searchRobot(RobotSession &session);
+RobotSearch searchRobot(RobotSession &session, const UiTexts &texts);
 
-// The port names the commands list and scan.
-PortListSource commandPortSource();
+// The port names from ZEROPOINT_PORTS; empty when it is not set.
+QStringList commandPortNames();

@@ -1,5 +1,7 @@
 #include "cli/robot_session.h"
 
+#include <utility>
+
 #include "calibration/calibration_messages.h"
 #include "calibration/controller_requests.h"
 #include "calibration/pose_move.h"
@@ -35,7 +37,7 @@ RobotSession::RobotSession()
 {
     // The handshake runs inside every open, as in the window.
     QObject::connect(&port_, &ComPort::portOpened, [this] {
-        handshake_ = runHandshake(port_, *this, *this, handshakeTexts(texts_));
+        handshake_ = runHandshake(port_, *this, *this, handshakeTexts(texts_), std::exchange(probedAnswer_, std::nullopt));
     });
 }
 
@@ -45,10 +47,21 @@ bool RobotSession::openPort(const QString &portName, QString *reason)
 {
     portText_ = portName;
     handshake_.reset();
-    const PortOpening opening = openNamedPort(port_, baud_, portName);
+    const PortOpening opening = openNamedPort(port_, baud_, portName, texts_);
     if (!opening.opened && reason)
         *reason = opening.reason;
     return opening.opened;
+}
+
+void RobotSession::adoptProbedPort(const QString &portName, const QString &device, std::unique_ptr<QSerialPort> port,
+                                   const VersionAnswer &answer)
+{
+    portText_ = portName;
+    handshake_.reset();
+    probedAnswer_ = answer;
+    port_.setBaud(baud_);
+    port_.adopt(std::move(port), device);
+    probedAnswer_.reset();
 }
 
 Outcome RobotSession::connect(const PortChoice &choice)
@@ -61,7 +74,7 @@ Outcome RobotSession::connect(const PortChoice &choice)
         return handshakeOutcome();
     }
 
-    const RobotSearch search = searchRobot(*this);
+    const RobotSearch search = searchRobot(*this, texts_);
     switch (search.result) {
     case ScanResult::NoPort:
         return {ExitCode::PortUnavailable,

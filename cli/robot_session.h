@@ -70,6 +70,10 @@ public:
     int baud() const { return baud_; }
     // Opens one port, the handshake inside; false with *reason when it cannot be opened.
     bool openPort(const QString &portName, QString *reason);
+    // Takes over the open port of a scan's probe that got the version answer;
+    // the handshake goes on from that answer, as in the window.
+    void adoptProbedPort(const QString &portName, const QString &device, std::unique_ptr<QSerialPort> port,
+                         const VersionAnswer &answer);
     bool controllerAnswered() const { return controllerFound_; }
     void setControllerAnswered(bool answered) { controllerFound_ = answered; }
 
@@ -105,6 +109,7 @@ private:
     QString portText_;
     int baud_ = 0;
     std::optional<HandshakeResult> handshake_;
+    std::optional<VersionAnswer> probedAnswer_;
     bool controllerFound_ = false;
     std::optional<std::uint8_t> major_, minor_;
     std::optional<int> mode_;

@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr quint32 SettleMs = 100;     // after LeaveDirectModeFrame, and before the close on no version
+using HandshakeTiming::Attempts;
+using HandshakeTiming::RetryGapMs;
+using HandshakeTiming::SettleMs;
 constexpr int NewestWithoutPlatformQuery = 106;
 
 enum class Query { Answered, Failed, Interrupted };
@@ -20,34 +22,40 @@ public:
     {
     }
 
-    HandshakeResult run()
+    HandshakeResult run(const std::optional<VersionAnswer> &answered)
     {
         view_.showOpenLamps();
         view_.hidePictures();
         port_.waitForOutputRoom(10);
         view_.setConnectButtons(true, false);
-        port_.write(ServoFrame::LeaveDirectModeFrame.data(), ServoFrame::LeaveDirectModeFrame.size());
+        if (!answered)
+            port_.write(ServoFrame::LeaveDirectModeFrame.data(), ServoFrame::LeaveDirectModeFrame.size());
         view_.clearLog();
         view_.appendLog(view_.portText() + texts_.t10);
-        // Pushed to the line right before the wait, so the controller's
-        // settling time counts from when it really got the frame.
-        port_.flush();
-        if (!waitMs(SettleMs))
-            return HandshakeResult::Interrupted;
 
         PacketData data{};
-        switch (query(ControllerPacket::VersionQuery, data)) {
-        case Query::Interrupted:
-            return HandshakeResult::Interrupted;
-        case Query::Failed:
-            view_.appendLog(texts_.t22);
+        if (answered) {
+            data[0] = answered->major;
+            data[1] = answered->minor;
+        } else {
+            // Pushed to the line right before the wait, so the controller's
+            // settling time counts from when it really got the frame.
+            port_.flush();
             if (!waitMs(SettleMs))
                 return HandshakeResult::Interrupted;
-            port_.close();
-            view_.processEvents();
-            return HandshakeResult::NoVersionReply;
-        case Query::Answered:
-            break;
+            switch (query(ControllerPacket::VersionQuery, data)) {
+            case Query::Interrupted:
+                return HandshakeResult::Interrupted;
+            case Query::Failed:
+                view_.appendLog(texts_.t22);
+                if (!waitMs(SettleMs))
+                    return HandshakeResult::Interrupted;
+                port_.close();
+                view_.processEvents();
+                return HandshakeResult::NoVersionReply;
+            case Query::Answered:
+                break;
+            }
         }
         const std::uint8_t major = data[0], minor = data[1];
         view_.versionReceived(major, minor);
@@ -143,7 +151,7 @@ QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor)
 }
 
 HandshakeResult runHandshake(ComPort &port, ControllerReplySink &sink, ConnectionView &view,
-                             const HandshakeTexts &texts)
+                             const HandshakeTexts &texts, const std::optional<VersionAnswer> &answered)
 {
-    return Handshake(port, sink, view, texts).run();
+    return Handshake(port, sink, view, texts).run(answered);
 }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class ComPort;
 class ControllerReplySink;
@@ -48,6 +49,19 @@ enum class HandshakeResult {
     Interrupted,     // the port closed under the handshake (user or line); nothing more touched
 };
 
+// The handshake's opening, which the scan's probes also run.
+namespace HandshakeTiming {
+constexpr int SettleMs = 100;  // after LeaveDirectModeFrame, and before the close on no version
+constexpr int RetryGapMs = 20; // between the attempts of one query
+constexpr int Attempts = 3;    // of each query
+} // namespace HandshakeTiming
+
+// The firmware version a controller answered with.
+struct VersionAnswer {
+    std::uint8_t major = 0;
+    std::uint8_t minor = 0;
+};
+
 // "[firmware 1.7]": the T11 text, a blank, major.minor in decimal, "]".
 QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor);
 
@@ -61,5 +75,10 @@ QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor)
 // makes sure the port is still open in the same session; if not, it ends at
 // once without touching the port or the view, whose closed state the
 // port-closed handler has set.
+//
+// answered: the opening (LeaveDirectModeFrame, the settling wait, the version
+// query) already ran on this very port and got this answer, as the scan's
+// probe does; the handshake then shows its opening and goes on from the
+// answer, so the controller receives every request once.
 HandshakeResult runHandshake(ComPort &port, ControllerReplySink &sink, ConnectionView &view,
-                             const HandshakeTexts &texts);
+                             const HandshakeTexts &texts, const std::optional<VersionAnswer> &answered = std::nullopt);

@@ -15,16 +15,29 @@ void disconnectPort(ComPort &port)
     port.close();
 }
 
-ManualConnectResult manualConnect(ComPort &port, int baud, const QString &portText)
+ManualConnectOutcome manualConnect(ComPort &port, int baud, const QString &portText, const DeviceInspector &inspect)
 {
     port.setBaud(baud);
-    const QString device = deviceForPortName(portText);
-    if (!device.isEmpty())
-        port.setDeviceName(device);
-
     if (port.isOpen()) {
         disconnectPort(port);
-        return ManualConnectResult::Disconnected;
+        return {ManualConnectResult::Disconnected, {}};
     }
-    return port.open() ? ManualConnectResult::Opened : ManualConnectResult::NotOpened;
+
+    ManualConnectOutcome outcome;
+    const QString device = deviceForPortName(portText);
+    if (device.isEmpty()) {
+        outcome.problem.cause = PortProblem::Cause::UnknownName;
+        return outcome;
+    }
+    port.setDeviceName(device);
+    outcome.problem = portProblem(inspect(device, DeviceCheck::BeforeOpen));
+    if (outcome.problem)
+        return outcome;
+    QString error;
+    if (port.open(&error)) {
+        outcome.result = ManualConnectResult::Opened;
+        return outcome;
+    }
+    outcome.problem = openFailure(inspect(device, DeviceCheck::Diagnose), error);
+    return outcome;
 }

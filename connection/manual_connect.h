@@ -1,4 +1,6 @@
 #pragma once
+#include "link/port_problem.h"
+
 #include <QString>
 
 class ComPort;
@@ -13,10 +15,18 @@ void disconnectPort(ComPort &port);
 enum class ManualConnectResult {
     Disconnected, // the port was open and is closed now
     Opened,       // the port opened; the handshake ran inside the open
-    NotOpened,    // the port could not be opened (absent, busy, no permission, none chosen)
+    NotOpened,    // the port was not opened: problem says why
 };
 
-// Sets the speed, then the device when the port text selects one (else the
-// device chosen before stays), then closes an open port or opens a closed
-// one. A failed open is not an error: the port just stays closed.
-ManualConnectResult manualConnect(ComPort &port, int baud, const QString &portText);
+struct ManualConnectOutcome {
+    ManualConnectResult result = ManualConnectResult::NotOpened;
+    PortProblem problem; // NotOpened: why
+};
+
+// Sets the speed, then closes an open port, or opens the device the port text
+// selects. A text that selects no device opens nothing, and neither does a
+// device another program holds (a live lock file, the exclusive flag), even
+// where the system would let this process open it. A failed open is not an
+// error: the port stays closed and the outcome says why.
+ManualConnectOutcome manualConnect(ComPort &port, int baud, const QString &portText,
+                                   const DeviceInspector &inspect = inspectDevice);

@@ -50,6 +50,17 @@ const KeyedText AddedTexts[] = {
     {Text::WriteReadBackFailed, u"기록 실패 후 로봇의 영점을 다시 읽지 못했습니다."},
     {Text::BackupSaved, u"기록 전 로봇의 영점을 백업했습니다: %1"},
     {Text::LoadChanges, u"불러온 값이 로봇과 다른 서보: %1"},
+    {Text::UnknownPortName, u"'%1'은(는) 이 도구가 열 수 있는 포트 이름이 아닙니다. 목록에 있는 포트를 고르세요."},
+    {Text::PortNoPermission, u"%1: 포트를 열 권한이 없습니다. 장치의 그룹 %2에 사용자를 추가하세요: sudo usermod -aG %2 $USER (다시 로그인한 뒤에 적용됩니다)."},
+    {Text::PortLogInAgain, u"%1: 포트를 열 권한이 아직 없습니다. %2 그룹 추가가 이번 로그인에는 적용되지 않았으니 다시 로그인하세요."},
+    {Text::PortInUseBy, u"%1: 다른 프로그램 %2이(가) 포트를 사용 중입니다. 그 프로그램을 닫은 뒤 다시 연결하세요."},
+    {Text::PortInUse, u"%1: 다른 프로그램이 포트를 사용 중입니다. 그 프로그램을 닫은 뒤 다시 연결하세요."},
+    {Text::PortMissing, u"%1: 그런 장치가 없습니다. 케이블이나 어댑터가 빠졌거나 포트 이름이 틀렸습니다. 연결과 이름을 확인하세요."},
+    {Text::PortOpenFailed, u"%1: 포트를 열 수 없습니다 (%2)."},
+    {Text::AdapterMoved, u"어댑터가 %1에서 %2(으)로 옮겨졌습니다. 포트를 %2(으)로 바꿨습니다."},
+    {Text::AdapterUnplugged, u"%1: 케이블이나 어댑터가 뽑혔습니다. 다시 꽂아 주세요."},
+    {Text::AdapterBack, u"어댑터가 %1(으)로 다시 연결되었습니다. '%2'을(를) 누르면 연결합니다."},
+    {Text::AdapterClaimHint, u"점자 디스플레이 서비스가 USB 시리얼 어댑터를 차지하고 있을 수 있습니다. 그 규칙을 가리려면 sudo ln -s /dev/null /etc/udev/rules.d/%1 을 실행하고 어댑터를 다시 꽂으세요."},
     {0, nullptr}, // placeholder; entries go above it, in key order
 };
 

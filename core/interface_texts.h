@@ -58,7 +58,18 @@ enum Key : int {
     WriteReadBackFailed = 33, // log: nothing could be read back after a failed write
     BackupSaved = 34,     // log: the backup made before a write, %1 = its file
     LoadChanges = 35,     // log: after a load, the servos whose value differs from the robot's, %1 = "3: 65→67, …"
-    Last = LoadChanges,
+    UnknownPortName = 36,  // %1 the port box's text: no port the tool can open
+    PortNoPermission = 37, // %1 port, %2 the device's group: how to get the right to open it
+    PortLogInAgain = 38,   // %1 port, %2 group: the account has the group, this login not yet
+    PortInUseBy = 39,      // %1 port, %2 the program holding it
+    PortInUse = 40,        // %1 port: held by a program that could not be named
+    PortMissing = 41,      // %1 port: no such device
+    PortOpenFailed = 42,   // %1 port, %2 the system's error text
+    AdapterMoved = 43,     // %1 the saved port, %2 the port the adapter is on now
+    AdapterUnplugged = 44, // %1 port: the line vanished during the session
+    AdapterBack = 45,      // %1 port it came back on, %2 the caption of BtHandy
+    AdapterClaimHint = 46, // %1 the rule file to mask: added to the scan's "no port" message
+    Last = AdapterClaimHint,
 };
 } // namespace Text
 

@@ -15,6 +15,9 @@ namespace {
 const QString Section = QStringLiteral("RS-232");
 const QString PortKey = QStringLiteral("COM Port A");
 const QString BaudKey = QStringLiteral("Baud rate A");
+const QString VendorKey = QStringLiteral("Adapter vendor");
+const QString ProductKey = QStringLiteral("Adapter product");
+const QString SerialKey = QStringLiteral("Adapter serial");
 
 // The settings of the file at path, or nothing when it cannot be read.
 std::optional<IniFile> readable(const QString &path, QStringList *refused)
@@ -38,6 +41,13 @@ bool writeTo(const PortSettings &settings, const QString &path, QString *error)
         return false;
     file.writeString(Section, PortKey, settings.portName);
     file.writeString(Section, BaudKey, QString::number(settings.baudIndex));
+    if (settings.adapter) {
+        // A port that is no USB adapter leaves the keys empty.
+        const AdapterIdentity &adapter = *settings.adapter;
+        file.writeString(Section, VendorKey, adapter.isValid() ? usbIdText(adapter.vendorId) : QString());
+        file.writeString(Section, ProductKey, adapter.isValid() ? usbIdText(adapter.productId) : QString());
+        file.writeString(Section, SerialKey, adapter.isValid() ? adapter.serialNumber : QString());
+    }
     return file.save(path, error);
 }
 
@@ -65,6 +75,12 @@ PortSettings readPortSettings(const QString &path, const QString &fallback, QStr
     int index = settings.baudIndex;
     if (TryStrToInt(file.readString(Section, BaudKey, QString::number(index)), &index))
         settings.baudIndex = index;
+    AdapterIdentity adapter;
+    adapter.vendorId = usbIdFromText(file.readString(Section, VendorKey, QString()));
+    adapter.productId = usbIdFromText(file.readString(Section, ProductKey, QString()));
+    adapter.serialNumber = file.readString(Section, SerialKey, QString());
+    if (adapter.isValid())
+        settings.adapter = adapter;
     return settings;
 }
 

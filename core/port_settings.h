@@ -1,13 +1,20 @@
 #pragma once
+#include "core/adapter_identity.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The last used port and speed, kept between runs in section "RS-232" of the
 // settings file. baudIndex is the position in the speed list (12 = 115200,
 // -1 = no entry selected); it is stored and read back as it is, in range or not.
+// adapter: the USB adapter of the last successful handshake ("Adapter vendor",
+// "Adapter product", "Adapter serial"); none when the file holds none, and
+// when writing, none leaves the file's keys as they are.
 struct PortSettings {
     QString portName = QStringLiteral("COM1");
     int baudIndex = 12;
+    std::optional<AdapterIdentity> adapter;
 };
 
 // The program file's path with its extension replaced by ".INI" (added when it
@@ -26,7 +33,7 @@ QString fallbackPortSettingsPath(const QString &fileName = QString());
 // for what it is (not a regular file, too large), so start-up can say so.
 PortSettings readPortSettings(const QString &path, const QString &fallback, QStringList *refused = nullptr);
 
-// Writes the two keys, keeping everything else the file holds, atomically to
+// Writes the two keys (and the adapter's, when given), keeping everything else the file holds, atomically to
 // path; when that fails, to fallback (creating its folder). Returns the path
 // written, or an empty string with *error naming the files when both fail.
 // Never throws.

@@ -5,59 +5,87 @@
 
 ComPort::ComPort(QObject *parent)
     : QObject(parent)
+    , serial_(std::make_unique<QSerialPort>())
+{
+    attach();
+}
+
+void ComPort::attach()
 {
     // Qt keeps at most one receive buffer's worth; beyond that, bytes wait in
     // the operating system (and a real line drops them), so a flood never
     // grows memory.
-    serial_.setReadBufferSize(ReceiveBuffer::Size);
-    connect(&serial_, &QSerialPort::readyRead, this, &ComPort::collect);
-    connect(&serial_, &QSerialPort::errorOccurred, this, &ComPort::handleError);
+    serial_->setReadBufferSize(ReceiveBuffer::Size);
+    connect(serial_.get(), &QSerialPort::readyRead, this, &ComPort::collect);
+    connect(serial_.get(), &QSerialPort::errorOccurred, this, &ComPort::handleError);
+}
+
+bool openSerialPort(QSerialPort &serial, const QString &device, qint32 baud, QString *error)
+{
+    serial.setPortName(device);
+    serial.setBaudRate(baud);
+    serial.setDataBits(QSerialPort::Data8);
+    serial.setParity(QSerialPort::NoParity);
+    serial.setStopBits(QSerialPort::OneStop);
+    serial.setFlowControl(QSerialPort::NoFlowControl);
+    if (!serial.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = serial.errorString();
+        serial.clearError();
+        return false;
+    }
+    // DTR and RTS are held off. A pseudo-terminal has no modem lines and
+    // refuses both; that is harmless.
+    serial.setDataTerminalReady(false);
+    serial.setRequestToSend(false);
+    serial.clearError();
+    return true;
 }
 
 ComPort::~ComPort()
 {
     // Closing here would run the port-closed handlers of a window that is
     // being destroyed; just let QSerialPort release the device.
-    serial_.blockSignals(true);
+    serial_->blockSignals(true);
     blockSignals(true);
-    if (serial_.isOpen())
-        serial_.close();
+    if (serial_->isOpen())
+        serial_->close();
 }
 
 void ComPort::setBaud(qint32 baud)
 {
     baud_ = baud;
-    if (serial_.isOpen())
-        serial_.setBaudRate(baud);
+    if (serial_->isOpen())
+        serial_->setBaudRate(baud);
 }
 
 bool ComPort::open(QString *error)
 {
-    if (serial_.isOpen())
+    if (serial_->isOpen())
         return true;
     if (device_.isEmpty()) {
         if (error)
             *error = tr("No port chosen");
         return false;
     }
-    serial_.setPortName(device_);
-    serial_.setBaudRate(baud_);
-    serial_.setDataBits(QSerialPort::Data8);
-    serial_.setParity(QSerialPort::NoParity);
-    serial_.setStopBits(QSerialPort::OneStop);
-    serial_.setFlowControl(QSerialPort::NoFlowControl);
-    if (!serial_.open(QIODevice::ReadWrite)) {
-        if (error)
-            *error = serial_.errorString();
-        serial_.clearError();
+    if (!openSerialPort(*serial_, device_, baud_, error))
         return false;
-    }
-    // DTR and RTS are held off. A pseudo-terminal has no modem lines and
-    // refuses both; that is harmless.
-    serial_.setDataTerminalReady(false);
-    serial_.setRequestToSend(false);
-    serial_.clearError();
+    ++session_;
+    emit portOpened();
+    return true;
+}
 
+bool ComPort::adopt(std::unique_ptr<QSerialPort> opened, const QString &device)
+{
+    if (serial_->isOpen() || closing_ || !opened || !opened->isOpen())
+        return false;
+    opened->disconnect();
+    opened->setParent(nullptr);
+    serial_->disconnect(this);
+    serial_ = std::move(opened);
+    attach();
+    device_ = device;
+    baud_ = serial_->baudRate();
     ++session_;
     emit portOpened();
     return true;
@@ -65,10 +93,10 @@ bool ComPort::open(QString *error)
 
 void ComPort::close()
 {
-    if (!serial_.isOpen() || closing_)
+    if (!serial_->isOpen() || closing_)
         return;
     closing_ = true;
-    serial_.close();
+    serial_->close();
     closing_ = false;
     // Key-pad packets held for this line never go out on another one.
     heldOutput_.clear();
@@ -77,7 +105,7 @@ void ComPort::close()
 
 bool ComPort::isOpen() const
 {
-    return serial_.isOpen() && !closing_;
+    return serial_->isOpen() && !closing_;
 }
 
 void ComPort::PutChar(std::uint8_t byte)
@@ -89,7 +117,7 @@ void ComPort::write(const std::uint8_t *bytes, std::size_t n)
 {
     if (!isOpen() || n == 0)
         return;
-    serial_.write(reinterpret_cast<const char *>(bytes), static_cast<qint64>(n));
+    serial_->write(reinterpret_cast<const char *>(bytes), static_cast<qint64>(n));
 }
 
 void ComPort::write(const QByteArray &bytes)
@@ -99,9 +127,9 @@ void ComPort::write(const QByteArray &bytes)
 
 int ComPort::OutBuffFree() const
 {
-    if (!serial_.isOpen())
+    if (!serial_->isOpen())
         return OutSize;
-    qint64 queued = serial_.bytesToWrite();
+    qint64 queued = serial_->bytesToWrite();
     return queued >= OutSize ? 0 : OutSize - static_cast<int>(queued);
 }
 
@@ -110,8 +138,8 @@ void ComPort::waitForOutputRoom(int threshold)
     QElapsedTimer timer;
     timer.start();
     while (isOpen() && OutBuffFree() < threshold && timer.elapsed() < 1000) {
-        if (!serial_.waitForBytesWritten(50) && serial_.error() != QSerialPort::NoError
-            && serial_.error() != QSerialPort::TimeoutError)
+        if (!serial_->waitForBytesWritten(50) && serial_->error() != QSerialPort::NoError
+            && serial_->error() != QSerialPort::TimeoutError)
             break;
     }
 }
@@ -120,10 +148,10 @@ void ComPort::flush(int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (isOpen() && serial_.bytesToWrite() > 0 && timer.elapsed() < timeoutMs) {
-        serial_.flush();
-        if (serial_.bytesToWrite() > 0)
-            serial_.waitForBytesWritten(20);
+    while (isOpen() && serial_->bytesToWrite() > 0 && timer.elapsed() < timeoutMs) {
+        serial_->flush();
+        if (serial_->bytesToWrite() > 0)
+            serial_->waitForBytesWritten(20);
     }
 }
 
@@ -160,11 +188,11 @@ void ComPort::collect()
     // the serial layer rather than being written past the buffer.
     while (isOpen()) {
         const int room = ReceiveBuffer::Size - rx_.RxCount;
-        const qint64 waiting = serial_.bytesAvailable();
+        const qint64 waiting = serial_->bytesAvailable();
         if (waiting <= 0 || room <= 0)
             return;
         emit receiving(true);
-        const QByteArray bytes = serial_.read(std::min<qint64>(waiting, room));
+        const QByteArray bytes = serial_->read(std::min<qint64>(waiting, room));
         rx_.append(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
         emit receiving(false);
         emit dataReceived();
@@ -177,8 +205,8 @@ void ComPort::drainInput()
     QElapsedTimer clock;
     clock.start();
     while (isOpen() && clock.elapsed() < 100) {
-        serial_.readAll();
-        if (!serial_.waitForReadyRead(0))
+        serial_->readAll();
+        if (!serial_->waitForReadyRead(0))
             break;
     }
 }
@@ -191,8 +219,10 @@ void ComPort::handleError(QSerialPort::SerialPortError error)
     case QSerialPort::ResourceError:
         // The far end is gone. Close once; the flood of further reports stops
         // with the close.
-        if (serial_.isOpen() && !closing_)
+        if (serial_->isOpen() && !closing_) {
             close();
+            emit lineLost();
+        }
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 // The tool's one serial port: the small set of operations the rest of the
 // program relies on, over QSerialPort.
@@ -15,7 +16,8 @@
 //   Both signals are delivered synchronously, whoever causes the open or close.
 // - Received bytes are stored in rx() (RxBuffer/RxCount) as they arrive.
 // - A fatal line error (the far end hung up, the cable was pulled) closes the
-//   port once; Qt would otherwise report the error in a tight flood.
+//   port once, then says lineLost; Qt would otherwise report the error in a
+//   tight flood.
 // - Bytes written while the port is closed are dropped: nothing opens the port
 //   behind the user's back.
 class ComPort : public QObject {
@@ -35,6 +37,11 @@ public:
     QString deviceName() const { return device_; }
 
     bool open(QString *error = nullptr);
+    // Takes over a port that was opened elsewhere with openSerialPort (the
+    // scan's probe) and is still open, as if open() had opened it: the
+    // port-opened handlers run before it returns. False, with nothing taken,
+    // when this port is open already or the other one is not.
+    bool adopt(std::unique_ptr<QSerialPort> opened, const QString &device);
     void close();
     bool isOpen() const;
 
@@ -77,7 +84,7 @@ public:
     // part of its reply.
     void drainInput();
 
-    QSerialPort &serial() { return serial_; }
+    QSerialPort &serial() { return *serial_; }
 
 signals:
     void portOpened();
@@ -86,11 +93,15 @@ signals:
     void receiving(bool active);
     // Bytes were stored in rx(); waits wake on it.
     void dataReceived();
+    // The line vanished under an open port (unplugged, hung up); emitted after
+    // the port has closed and its closed handlers have run.
+    void lineLost();
 
 private:
     void handleError(QSerialPort::SerialPortError error);
+    void attach();
 
-    QSerialPort serial_;
+    std::unique_ptr<QSerialPort> serial_;
     ReceiveBuffer rx_;
     QString device_;
     qint32 baud_ = 115200;
@@ -99,6 +110,11 @@ private:
     int holdDepth_ = 0;
     QByteArray heldOutput_;
 };
+
+// Opens serial for reading and writing on device with the tool's line
+// settings: baud, 8 data bits, no parity, 1 stop bit, no flow control, DTR and
+// RTS held off. On failure returns false with the serial layer's error text.
+bool openSerialPort(QSerialPort &serial, const QString &device, qint32 baud, QString *error);
 
 // Holds the key pad's output for as long as it lives.
 class OutputHold {

@@ -292,6 +292,12 @@ std::string VirtualRobot::portName() const
     return d->portName;
 }
 
+std::chrono::steady_clock::time_point VirtualRobot::startTime() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->origin;
+}
+
 void VirtualRobot::stop()
 {
     std::lock_guard<std::mutex> life(d->lifecycle);

@@ -4,6 +4,7 @@
 #include "sim/silent_line.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,9 @@ public:
 
     bool start(std::string *error = nullptr); // openpty + worker thread; false with a message on failure
     std::string portName() const;       // slave device path, e.g. /dev/pts/7
+    // The instant the frames' timeMs count from, so the logs of several
+    // robots can be laid on one time line.
+    std::chrono::steady_clock::time_point startTime() const;
     void stop();
     void hangUp();                      // close the master now (the far end vanishes)
     bool isHungUp() const;

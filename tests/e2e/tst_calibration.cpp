@@ -430,7 +430,10 @@ private slots:
         QCOMPARE(w.ZpNotWritten, flagBefore);
         QVERIFY(!w.operations.busy());
         QVERIFY(!w.CBoxRun1->isChecked() && !w.CBoxRun1->isEnabled());
-        QCOMPARE(w.logLines().last(), w.uiTexts[6]);
+        // The not-connected line, then why: the line went away.
+        QCOMPARE(w.logLines().mid(w.logLines().size() - 2),
+                 (QStringList{w.uiTexts[Text::ConnectHint],
+                              w.uiTexts[Text::AdapterUnplugged].arg(w.ComPortCb1A->currentText())}));
     }
 };
 

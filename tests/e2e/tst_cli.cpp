@@ -1,6 +1,7 @@
 // zeropoint-cli, the real program, against the virtual robot over a pty: for
 // each action the robot must receive the bytes the window sends for it.
 #include "calibration/zero_point_file.h"
+#include "core/interface_texts.h"
 #include "support/calibration_bench.h"
 #include "support/connection_support.h"
 
@@ -373,11 +374,16 @@ private slots:
                                           << QStringList{};
         QTest::newRow("unknown option") << "" << QStringList{"read", "--verbose"} << 2 << "unknown option '--verbose'"
                                         << QStringList{};
+        // A port that cannot be opened gets the line the window's log shows.
+        const UiTexts texts = settleUiTexts(QString()).texts;
         QTest::newRow("absent port") << "absent" << QStringList{"read"} << 3
-                                     << "/dev/zeropoint-absent-port cannot be opened: " << QStringList{};
-        QTest::newRow("port in use") << "busy" << QStringList{"read"} << 3 << "cannot be opened: " << QStringList{};
+                                     << texts[Text::PortMissing].arg(QStringLiteral("/dev/zeropoint-absent-port"))
+                                     << QStringList{};
+        QTest::newRow("port in use") << "busy" << QStringList{"read"} << 3
+                                     << texts[Text::PortInUseBy].section(QStringLiteral("%2"), 1) << QStringList{};
         QTest::newRow("name that is no port") << "no port" << QStringList{"read"} << 3
-                                              << "'COM31' is not a port the tool can open" << QStringList{};
+                                              << texts[Text::UnknownPortName].arg(QStringLiteral("COM31"))
+                                              << QStringList{};
     }
     void exitCodes()
     {

@@ -277,7 +277,9 @@ private slots:
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QTest::qWait(200);
         QCOMPARE(events.closed, 1);
-        QCOMPARE(notConnectedMismatch(w), QString());
+        // The not-connected state, and the log says the line went away.
+        const QString unplugged = w.uiTexts[Text::AdapterUnplugged].arg(w.ComPortCb1A->currentText());
+        QCOMPARE(notConnectedMismatch(w, {unplugged}), QString());
         QVERIFY(!w.ControllerFound);
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
         QVERIFY(!w.operations.busy());

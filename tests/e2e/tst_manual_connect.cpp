@@ -1,13 +1,21 @@
 // The open/close button against the virtual robot.
+#include "core/ini_file.h"
 #include "support/bytes.h"
 #include "support/connection_support.h"
 #include "support/pty_pair.h"
 #include "support/window_fixture.h"
 
 #include <QElapsedTimer>
+#include <QMap>
+#include <QFile>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using sim::FrameKind;
 
@@ -86,39 +94,107 @@ private slots:
         QVERIFY(robot->frames().empty());
     }
 
-    void portThatCannotBeOpenedLeavesTheWindowNotConnected_data()
+    // A port that cannot be opened: one log line names the port, the cause and
+    // what to do; no message box, and the window stays not connected. Facts a
+    // test machine cannot show (another user's rights) are made up; the open
+    // itself then fails on an absent device.
+    void portThatCannotBeOpenedSaysWhy_data()
     {
         QTest::addColumn<QString>("situation");
         QTest::newRow("absent device") << "absent";
-        QTest::newRow("pty held by another serial port") << "busy";
-        QTest::newRow("no port ever chosen") << "none";
+        QTest::newRow("held by another serial port") << "locked";
+        QTest::newRow("held with the exclusive flag alone") << "exclusive";
+        QTest::newRow("name that selects nothing") << "abc";
+        QTest::newRow("COM31") << "COM31";
+        QTest::newRow("no permission") << "denied";
+        QTest::newRow("group not in this login yet") << "relogin";
+        QTest::newRow("busy, holder not found") << "busy";
+        QTest::newRow("other error") << "failed";
     }
-    void portThatCannotBeOpenedLeavesTheWindowNotConnected()
+    void portThatCannotBeOpenedSaysWhy()
     {
         QFETCH(QString, situation);
         PtyPair pty;
         QVERIFY(pty.isValid());
+        const QString absent = QStringLiteral("/dev/zeropoint-absent-port");
+        WindowFixture fx;
+        DeviceFacts made;
+        made.group = QStringLiteral("dialout");
+        QString text = absent;
         QSerialPort holder;
-        QString text = QStringLiteral("abc"); // selects nothing: no device was ever chosen
-        if (situation == QLatin1String("absent")) {
-            text = QStringLiteral("/dev/zeropoint-absent-port");
-        } else if (situation == QLatin1String("busy")) {
+        int exclusiveFd = -1;
+        if (situation == QLatin1String("locked")) {
             holder.setPortName(pty.slavePath());
             QVERIFY(holder.open(QIODevice::ReadWrite));
             text = pty.slavePath();
+        } else if (situation == QLatin1String("exclusive")) {
+            // No lock file: only the flag says the port is taken. A
+            // privileged process would be let through by the system.
+            exclusiveFd = ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            QVERIFY(exclusiveFd >= 0);
+            QVERIFY(::ioctl(exclusiveFd, TIOCEXCL) == 0);
+            text = pty.slavePath();
+        } else if (situation == QLatin1String("abc") || situation == QLatin1String("COM31")) {
+            text = situation;
+        } else if (situation != QLatin1String("absent")) {
+            made.access = situation == QLatin1String("denied")    ? DeviceFacts::Access::Denied
+                          : situation == QLatin1String("relogin") ? DeviceFacts::Access::Denied
+                          : situation == QLatin1String("busy")    ? DeviceFacts::Access::Busy
+                                                                  : DeviceFacts::Access::Failed;
+            made.accountInGroup = situation == QLatin1String("relogin");
+            made.systemText = QStringLiteral("Input/output error");
+            fx.ports.inspect = [made](const QString &, DeviceCheck check) {
+                return check == DeviceCheck::Diagnose ? made : DeviceFacts{};
+            };
         }
-        WindowFixture fx;
         TForm1 &w = fx.create();
         const QStringList logBefore = w.logLines();
+        PortEvents events(w);
 
         fx.pressConnect(text);
 
+        const QMap<QString, QString> expected{
+            {QStringLiteral("absent"), w.uiTexts[Text::PortMissing].arg(text)},
+            {QStringLiteral("locked"), w.uiTexts[Text::PortInUseBy].arg(text, thisProgram())},
+            {QStringLiteral("exclusive"), w.uiTexts[Text::PortInUseBy].arg(text, thisProgram())},
+            {QStringLiteral("abc"), w.uiTexts[Text::UnknownPortName].arg(text)},
+            {QStringLiteral("COM31"), w.uiTexts[Text::UnknownPortName].arg(text)},
+            {QStringLiteral("denied"), w.uiTexts[Text::PortNoPermission].arg(text, made.group)},
+            {QStringLiteral("relogin"), w.uiTexts[Text::PortLogInAgain].arg(text, made.group)},
+            {QStringLiteral("busy"), w.uiTexts[Text::PortInUse].arg(text)},
+            {QStringLiteral("failed"), w.uiTexts[Text::PortOpenFailed].arg(text, made.systemText)},
+        };
+        QCOMPARE(w.logLines(), logBefore + QStringList{expected.value(situation)});
+        QVERIFY(events.opened.isEmpty());
         QVERIFY(!w.ApdComPort1.isOpen());
-        QCOMPARE(w.logLines(), logBefore);
         QVERIFY(w.BtHandy->isEnabled() && w.BtPortScan->isEnabled());
         QVERIFY(!w.ImageConn->isHidden());
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
         QVERIFY(!w.operations.busy());
+        if (exclusiveFd >= 0)
+            ::close(exclusiveFd);
+    }
+
+    // With an unknown name in the box, a press opens nothing, not even the
+    // port an earlier press connected to.
+    void unknownNameNeverReachesTheEarlierPort()
+    {
+        auto robot = startRobot();
+        QVERIFY(robot);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        QVERIFY(connectAndSettle(fx, *robot));
+        w.BtHandyMouseUp(); // disconnect
+        QVERIFY(!w.ApdComPort1.isOpen());
+        QTest::qWait(50);
+        robot->clearLog();
+
+        fx.pressConnect(QStringLiteral("COM31"));
+
+        QVERIFY(!w.ApdComPort1.isOpen());
+        QCOMPARE(w.logLines().last(), w.uiTexts[Text::UnknownPortName].arg(QStringLiteral("COM31")));
+        QTest::qWait(100);
+        QVERIFY(robot->frames().empty());
     }
 
     void anyMouseButtonReleasedOverTheButtonConnects_data()
@@ -253,6 +329,63 @@ private slots:
         }
         QTest::qWait(50);
         QVERIFY(robot->frames().empty());
+    }
+
+    // The robot's adapter is pulled during a session and comes back under
+    // another name: the log says both, one press connects under the new
+    // name, and the settings file remembers the adapter.
+    void unpluggedAdapterComesBackUnderAnotherName()
+    {
+        auto first = startRobot();
+        QVERIFY(first);
+        SerialPortEntry adapter;
+        adapter.name = QString::fromStdString(first->portName());
+        adapter.description = QStringLiteral("CP2102 USB to UART Bridge Controller");
+        adapter.vendorId = 0x10C4;
+        adapter.productId = 0xEA60;
+        adapter.serialNumber = QStringLiteral("0001");
+        QList<SerialPortEntry> listed{adapter};
+        WindowFixture fx;
+        fx.ports.ports = [&listed] { return listed; };
+        // Stands in for /dev: a node appears there when the adapter is plugged in.
+        QTemporaryDir devices;
+        fx.ports.deviceFolder = [&devices] { return devices.path(); };
+        TForm1 &w = fx.create();
+        QVERIFY(connectAndSettle(fx, *first));
+        const QString before = adapter.name;
+        // Started now so that the system gives it another device name.
+        auto second = startRobot();
+        QVERIFY(second);
+
+        listed.clear();
+        first->hangUp();
+        QTRY_VERIFY(!w.ApdComPort1.isOpen());
+        QCOMPARE(notConnectedMismatch(w, {w.uiTexts[Text::AdapterUnplugged].arg(before)}), QString());
+
+        adapter.name = QString::fromStdString(second->portName());
+        listed = {adapter};
+        QTest::qWait(200);
+        QCOMPARE(w.ComPortCb1A->currentText(), before); // nothing looks without a reason
+        QFile node(devices.filePath(QStringLiteral("ttyUSB1")));
+        QVERIFY(node.open(QIODevice::WriteOnly));
+        QTRY_COMPARE_WITH_TIMEOUT(w.ComPortCb1A->currentText(), adapter.name, 3 * TForm1::AdapterSettleMs);
+        QCOMPARE(w.logLines().last(), w.uiTexts[Text::AdapterBack].arg(adapter.name, w.BtHandy->text()));
+
+        PortEvents events(w);
+        w.BtHandyMouseUp();
+        QCOMPARE(events.opened, QStringList{adapter.name});
+        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY(!w.ImageORLU->isHidden());
+
+        QVERIFY(w.close());
+        const IniFile settings = IniFile::load(fx.settingsPath());
+        const auto key = [&](const char *name) {
+            return settings.readString(QStringLiteral("RS-232"), QLatin1String(name), QStringLiteral("(missing)"));
+        };
+        QCOMPARE(key("COM Port A"), adapter.name);
+        QCOMPARE(key("Adapter vendor"), QStringLiteral("10C4"));
+        QCOMPARE(key("Adapter product"), QStringLiteral("EA60"));
+        QCOMPARE(key("Adapter serial"), QStringLiteral("0001"));
     }
 };
 

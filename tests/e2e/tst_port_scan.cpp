@@ -11,12 +11,30 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+
 using sim::FrameKind;
 
 namespace {
 
 QString pathOf(const sim::VirtualRobot &robot) { return QString::fromStdString(robot.portName()); }
 QString pathOf(const sim::SilentLine &line) { return QString::fromStdString(line.portName()); }
+
+// n virtual robots whose controllers stay silent, but for the one at
+// answering (none when it is -1); their device paths in order.
+bool startRobots(int n, int answering, std::vector<std::unique_ptr<sim::VirtualRobot>> &robots, QStringList &ports)
+{
+    sim::RobotConfig silent;
+    silent.silentController = true;
+    for (int i = 0; i < n; ++i) {
+        robots.push_back(startRobot(i == answering ? sim::RobotConfig{} : silent));
+        if (!robots.back())
+            return false;
+        ports << pathOf(*robots.back());
+    }
+    return true;
+}
 
 QStringList items(const QComboBox *box)
 {
@@ -84,8 +102,9 @@ private slots:
 
         w.BtPortScan->click();
 
+        // The silent first port had to end its probe before the second counted.
         QVERIFY2(clock.elapsed() >= 1600, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(events.opened, (QStringList{ports[0], ports[1]}));
+        QCOMPARE(events.opened, (QStringList{ports[1]}));
         QVERIFY(w.ApdComPort1.isOpen());
         QCOMPARE(items(w.ComPortCb1A), ports);
         QCOMPARE(w.ComPortCb1A->currentText(), ports[1]);
@@ -211,14 +230,191 @@ private slots:
         TForm1 &w = fx.create();
         w.portListSource = [&] { return ports; };
         PortEvents events(w);
+        QElapsedTimer clock;
+        clock.start();
         QTimer::singleShot(250, &w, [&] { QTest::mouseClick(w.BtHandy, Qt::LeftButton); });
 
         w.BtPortScanClick();
 
-        QCOMPARE(events.opened, QStringList{ports[0]});
+        // The robot answered its probe at once, but the first port's probe
+        // was still running: the press ended the scan before any connection.
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(events.opened.isEmpty());
         QCOMPARE(notConnectedMismatch(w), QString());
         QVERIFY(!w.operations.busy());
-        QVERIFY(robot->frames().empty());
+        QTest::qWait(100);
+        QCOMPARE(packetCount(*robot, 0x12), 1);
+        QCOMPARE(packetCount(*robot, 0x11), 0);
+        QVERIFY(framesOfKind(*robot, FrameKind::Setting).empty());
+    }
+
+    // Five ports probed at the same time; the robot on the third answers and
+    // the window connects there. That robot's probe was the handshake's
+    // opening, so it receives one handshake, as from a manual connect.
+    void parallelScanFindsTheRobotOnTheThirdOfFive()
+    {
+        std::vector<std::unique_ptr<sim::VirtualRobot>> robots;
+        QStringList ports;
+        QVERIFY(startRobots(5, 2, robots, ports));
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.portListSource = [&] { return ports; };
+        PortEvents events(w);
+        QElapsedTimer clock;
+        clock.start();
+
+        w.BtPortScanClick();
+
+        // Two silent ports came first; one silent probe's time, not two.
+        QVERIFY2(clock.elapsed() >= 1600 && clock.elapsed() < 3300, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(w.ApdComPort1.isOpen());
+        QCOMPARE(events.opened, QStringList{ports[2]});
+        QCOMPARE(w.ComPortCb1A->currentText(), ports[2]);
+        QCOMPARE(w.logLines(), (QStringList{w.uiTexts[11] + QStringLiteral(" 1.7]"), w.uiTexts[9]}));
+        QVERIFY(fx.boxes.messages.isEmpty());
+
+        const sim::VirtualRobot &found = *robots[2];
+        QTRY_COMPARE(int(framesOfKind(found, FrameKind::Setting).size()), 32);
+        QTest::qWait(100);
+        const auto frames = found.frames();
+        QCOMPARE(int(frames.size()), 35);
+        QCOMPARE(frames[0].kind, FrameKind::LeaveDirectMode);
+        QCOMPARE(frames[1].kind, FrameKind::Packet);
+        QCOMPARE(int(frames[1].type), 0x12);
+        QVERIFY2(frames[1].timeMs - frames[0].timeMs >= 95, qPrintable(QString::number(frames[1].timeMs - frames[0].timeMs)));
+        QCOMPARE(frames[2].kind, FrameKind::Packet);
+        QCOMPARE(int(frames[2].type), 0x11);
+
+        // The probes overlapped in time: every robot had its leave frame
+        // before any probe sent its last version query.
+        const auto reference = robots[0]->startTime();
+        double lastStart = -1e9, firstEnd = 1e9;
+        for (std::size_t i = 0; i < robots.size(); ++i) {
+            const double offset = std::chrono::duration<double, std::milli>(robots[i]->startTime() - reference).count();
+            const auto received = robots[i]->frames();
+            QVERIFY(!received.empty());
+            QCOMPARE(received.front().kind, FrameKind::LeaveDirectMode);
+            const auto queries = framesOfKind(*robots[i], FrameKind::Packet);
+            QVERIFY(!queries.empty());
+            if (i < 2) // silent ports before the robot ran all three attempts
+                QCOMPARE(packetCount(*robots[i], 0x12), 3);
+            lastStart = std::max(lastStart, offset + received.front().timeMs);
+            double lastQuery = 0;
+            for (const sim::ReceivedFrame &f : queries)
+                if (f.type == 0x12)
+                    lastQuery = f.timeMs;
+            firstEnd = std::min(firstEnd, offset + lastQuery);
+        }
+        QVERIFY2(lastStart < firstEnd, qPrintable(QStringLiteral("%1 >= %2").arg(lastStart).arg(firstEnd)));
+    }
+
+    // n silent ports cost about one silent probe (1.64 s), whatever n is;
+    // one after another they cost 1.75 s each.
+    void silentPortsCostAboutOneProbe_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("1") << 1;
+        QTest::newRow("4") << 4;
+        QTest::newRow("8") << 8;
+    }
+    void silentPortsCostAboutOneProbe()
+    {
+        QFETCH(int, n);
+        std::vector<std::unique_ptr<sim::VirtualRobot>> robots;
+        QStringList ports;
+        QVERIFY(startRobots(n, -1, robots, ports));
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.portListSource = [&] { return ports; };
+        PortEvents events(w);
+        QElapsedTimer clock;
+        clock.start();
+
+        w.BtPortScanClick();
+
+        QVERIFY2(clock.elapsed() >= 1600 && clock.elapsed() < 3300, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(events.opened.isEmpty());
+        QCOMPARE(notConnectedMismatch(w), QString());
+        QCOMPARE(w.ComPortCb1A->currentText(), ports.last());
+        QVERIFY(fx.boxes.messages.isEmpty());
+        for (const auto &robot : robots) {
+            QCOMPARE(int(robot->frames().size()), 4);
+            QCOMPARE(robot->frames().front().kind, FrameKind::LeaveDirectMode);
+            QCOMPARE(packetCount(*robot, 0x12), 3);
+        }
+    }
+
+    // Listed ports the scan cannot use count as silent; the log says why,
+    // and a name that maps to no device opens no other port.
+    void portsThatCannotBeUsedAreNamed()
+    {
+        PtyPair held;
+        QVERIFY(held.isValid());
+        QSerialPort holder;
+        holder.setPortName(held.slavePath());
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+        sim::RobotConfig silent;
+        silent.silentController = true;
+        auto robot = startRobot(silent);
+        QVERIFY(robot);
+        const QString absent = QStringLiteral("/dev/zeropoint-absent-port");
+        const QString unknown = QStringLiteral("COM31");
+        const QStringList ports{absent, held.slavePath(), unknown, pathOf(*robot)};
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.portListSource = [&] { return ports; };
+        PortEvents events(w);
+
+        w.BtPortScanClick();
+
+        QCOMPARE(items(w.ComPortCb1A), QStringList{pathOf(*robot)});
+        QVERIFY(events.opened.isEmpty());
+        const QStringList why = w.logLines().mid(1);
+        QCOMPARE(why.size(), 3);
+        QCOMPARE(why[0], w.uiTexts[Text::PortMissing].arg(absent));
+        QCOMPARE(why[1], w.uiTexts[Text::PortInUseBy].arg(held.slavePath(), thisProgram()));
+        QCOMPARE(why[2], w.uiTexts[Text::UnknownPortName].arg(unknown));
+        QCOMPARE(notConnectedMismatch(w, why), QString());
+    }
+
+    // With no port to use, the message adds a hint when the braille-display
+    // service's rule is installed and the system lists no USB serial port.
+    void noPortMessageHint_data()
+    {
+        QTest::addColumn<bool>("ruleInstalled");
+        QTest::addColumn<bool>("usbPortListed");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("rule installed, no USB port") << true << false << true;
+        QTest::newRow("rule installed, a USB port listed") << true << true << false;
+        QTest::newRow("no rule") << false << false << false;
+    }
+    void noPortMessageHint()
+    {
+        QFETCH(bool, ruleInstalled);
+        QFETCH(bool, usbPortListed);
+        QFETCH(bool, hint);
+        WindowFixture fx;
+        fx.ports.ports = [usbPortListed] {
+            SerialPortEntry entry;
+            entry.name = QStringLiteral("/dev/zeropoint-absent-port");
+            if (usbPortListed) {
+                entry.vendorId = 0x10C4;
+                entry.productId = 0xEA60;
+            }
+            return QList<SerialPortEntry>{entry};
+        };
+        fx.ports.adapterClaimRule = [ruleInstalled] {
+            return ruleInstalled ? QStringLiteral("/usr/lib/udev/rules.d/85-brltty.rules") : QString();
+        };
+        TForm1 &w = fx.create();
+
+        w.BtPortScanClick();
+
+        QString expected = w.uiTexts[Text::NoPort];
+        if (hint)
+            expected += QLatin1Char('\n') + w.uiTexts[Text::AdapterClaimHint].arg(QStringLiteral("85-brltty.rules"));
+        QCOMPARE(fx.boxes.messages, QStringList{expected});
+        QVERIFY(!expected.contains(QStringLiteral("remove")) && !expected.contains(QStringLiteral("purge")));
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "app/lamp_shape.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 
 std::unique_ptr<sim::VirtualRobot> startRobot(const sim::RobotConfig &config)
@@ -64,7 +66,7 @@ QColor letterColor(const QLabel *label)
 
 } // namespace
 
-QString notConnectedMismatch(const TForm1 &w)
+QString notConnectedMismatch(const TForm1 &w, const QStringList &moreLog)
 {
     QStringList wrong;
     const QColor silver(Colors::Silver);
@@ -78,7 +80,7 @@ QString notConnectedMismatch(const TForm1 &w)
         wrong << QStringLiteral("pictures");
     if (!w.BtHandy->isEnabled() || !w.BtPortScan->isEnabled())
         wrong << QStringLiteral("a connect button disabled");
-    if (w.logLines() != QStringList{w.uiTexts[6]})
+    if (w.logLines() != QStringList{w.uiTexts[6]} + moreLog)
         wrong << QStringLiteral("log: ") + w.logLines().join(QLatin1Char('|'));
     return wrong.join(QStringLiteral(", "));
 }
@@ -91,6 +93,16 @@ QString openLampMismatch(const TForm1 &w)
     if (w.Shape_tx1->penColor() != QColor(Colors::Lime) || letterColor(w.Label_tx1) != QColor(Colors::Lime))
         wrong << QStringLiteral("transmit lamp or letter not lime");
     return wrong.join(QStringLiteral(", "));
+}
+
+QString thisProgram()
+{
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    if (!comm.open(QIODevice::ReadOnly))
+        return QString();
+    return QStringLiteral("%1 (PID %2)")
+        .arg(QString::fromLocal8Bit(comm.readAll()).trimmed())
+        .arg(QCoreApplication::applicationPid());
 }
 
 std::vector<sim::ReceivedFrame> framesOfKind(const sim::VirtualRobot &robot, sim::FrameKind kind)

@@ -42,11 +42,16 @@ private:
 };
 
 // What differs from the not-connected display (port closed, silver lamps and
-// letters, ImageConn only, both buttons enabled, log = T6); empty when none.
-QString notConnectedMismatch(const TForm1 &w);
+// letters, ImageConn only, both buttons enabled, log = T6 and then the lines
+// of moreLog); empty when none.
+QString notConnectedMismatch(const TForm1 &w, const QStringList &moreLog = {});
 
 // What differs from the open lamp colours (receive fuchsia, transmit lime).
 QString openLampMismatch(const TForm1 &w);
+
+// This test program as the log names a program that holds a port
+// ("e2e_port_scan (PID 1234)").
+QString thisProgram();
 
 // The frames of one kind the robot has received, in order.
 std::vector<sim::ReceivedFrame> framesOfKind(const sim::VirtualRobot &robot, sim::FrameKind kind);

@@ -22,6 +22,7 @@ TForm1 &WindowFixture::create()
     options.fallbackSettingsPath = fallbackSettingsPath();
     options.languageFilePath = languagePath();
     options.messages = &boxes;
+    options.ports = ports;
     form = std::make_unique<TForm1>(options);
     return *form;
 }

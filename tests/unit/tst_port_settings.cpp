@@ -134,6 +134,30 @@ private slots:
         QCOMPARE(readFile(file), QByteArray("[RS-232]\r\nCOM Port A=COM3\r\nBaud rate A=12\r\n"));
     }
 
+    // The adapter of the last successful handshake: three keys after the two
+    // older ones, left alone when no handshake gave one, emptied for a port
+    // that is no USB adapter.
+    void adapterKeys()
+    {
+        const QString file = path("zeropoint.INI");
+        QString error;
+        PortSettings settings{QStringLiteral("ttyUSB0"), 12, AdapterIdentity{0x10C4, 0xEA60, QStringLiteral("0001")}};
+        QCOMPARE(writePortSettings(settings, file, QString(), &error), file);
+        QCOMPARE(readFile(file), QByteArray("[RS-232]\r\nCOM Port A=ttyUSB0\r\nBaud rate A=12\r\nAdapter vendor=10C4\r\n"
+                                            "Adapter product=EA60\r\nAdapter serial=0001\r\n"));
+        QVERIFY(readPortSettings(file, QString()).adapter == settings.adapter);
+
+        settings.adapter.reset();
+        settings.portName = QStringLiteral("ttyUSB1");
+        QCOMPARE(writePortSettings(settings, file, QString(), &error), file);
+        QCOMPARE(readPortSettings(file, QString()).adapter->productId, quint16(0xEA60));
+
+        settings.adapter = AdapterIdentity{};
+        QCOMPARE(writePortSettings(settings, file, QString(), &error), file);
+        QVERIFY(readFile(file).contains("Adapter vendor=\r\nAdapter product=\r\nAdapter serial=\r\n"));
+        QVERIFY(!readPortSettings(file, QString()).adapter);
+    }
+
     void otherKeysKept()
     {
         const QString file = path("zeropoint.INI");

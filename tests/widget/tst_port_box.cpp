@@ -1,0 +1,139 @@
+// The port and speed boxes: what start-up restores and selects, where a moved
+// adapter is followed, what the drop-down shows, and typed text that never
+// becomes an entry.
+#include "app/port_box.h"
+#include "core/ini_file.h"
+#include "support/window_fixture.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+SerialPortEntry usbPort(const QString &name, const QString &serial = QStringLiteral("0001"))
+{
+    SerialPortEntry entry;
+    entry.name = name;
+    entry.description = QStringLiteral("CP2102 USB to UART Bridge Controller");
+    entry.manufacturer = QStringLiteral("Silicon Labs");
+    entry.serialNumber = serial;
+    entry.vendorId = 0x10C4;
+    entry.productId = 0xEA60;
+    return entry;
+}
+
+SerialPortEntry plainPort(const QString &name)
+{
+    SerialPortEntry entry;
+    entry.name = name;
+    return entry;
+}
+
+const QByteArray RememberedAdapter = "Adapter vendor=10C4\nAdapter product=EA60\nAdapter serial=0001\n";
+
+} // namespace
+
+class TestPortBox : public QObject {
+    Q_OBJECT
+private slots:
+    void savedPortIsSelectedInTheList_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("COM3 of the list") << "COM3" << 2;
+        QTest::newRow("COM20, the last entry") << "COM20" << 19;
+        QTest::newRow("not in the list") << "ttyUSB7" << -1;
+        QTest::newRow("other letter case is another name") << "com3" << -1;
+    }
+    void savedPortIsSelectedInTheList()
+    {
+        QFETCH(QString, saved);
+        QFETCH(int, selected);
+        WindowFixture fx;
+        fx.writeFile(QStringLiteral("zeropoint.INI"), "[RS-232]\nCOM Port A=" + saved.toUtf8() + "\n");
+        TForm1 &w = fx.create();
+        QCOMPARE(w.ComPortCb1A->currentText(), saved);
+        QCOMPARE(w.ComPortCb1A->currentIndex(), selected);
+    }
+
+    void adapterThatMovedIsFollowed_data()
+    {
+        QTest::addColumn<QList<SerialPortEntry>>("ports");
+        QTest::addColumn<QByteArray>("adapterKeys");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("moved to ttyUSB1")
+            << QList<SerialPortEntry>{plainPort("ttyS0"), usbPort("ttyUSB1")} << RememberedAdapter << "ttyUSB1";
+        QTest::newRow("saved port still there")
+            << QList<SerialPortEntry>{usbPort("ttyUSB0"), usbPort("ttyUSB1", "0002")} << RememberedAdapter << "ttyUSB0";
+        QTest::newRow("another adapter of the same kind")
+            << QList<SerialPortEntry>{usbPort("ttyUSB1", "0002")} << RememberedAdapter << "ttyUSB0";
+        QTest::newRow("no adapter remembered")
+            << QList<SerialPortEntry>{usbPort("ttyUSB1")} << QByteArray() << "ttyUSB0";
+    }
+    void adapterThatMovedIsFollowed()
+    {
+        QFETCH(QList<SerialPortEntry>, ports);
+        QFETCH(QByteArray, adapterKeys);
+        QFETCH(QString, shown);
+        WindowFixture fx;
+        fx.writeFile(QStringLiteral("zeropoint.INI"), "[RS-232]\nCOM Port A=ttyUSB0\n" + adapterKeys);
+        fx.ports.ports = [ports] { return ports; };
+        TForm1 &w = fx.create();
+
+        QCOMPARE(w.ComPortCb1A->currentText(), shown);
+        QStringList log{w.uiTexts[Text::ConnectHint]};
+        if (shown != QLatin1String("ttyUSB0"))
+            log << w.uiTexts[Text::AdapterMoved].arg(QStringLiteral("ttyUSB0"), shown);
+        QCOMPARE(w.logLines().mid(1), log);
+    }
+
+    // Entries keep the plain name as their text; the details go to the
+    // drop-down and the tooltip.
+    void entriesShowDetails()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.ComPortCb1A->setEditText(QStringLiteral("COM1"));
+        setPortEntries(w.ComPortCb1A, {usbPort(QStringLiteral("ttyUSB0")), plainPort(QStringLiteral("ttyS0"))});
+
+        QCOMPARE(w.ComPortCb1A->count(), 2);
+        QCOMPARE(w.ComPortCb1A->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(w.ComPortCb1A->itemText(0), QStringLiteral("ttyUSB0"));
+        QCOMPARE(w.ComPortCb1A->itemData(0, Qt::ToolTipRole).toString(),
+                 QStringLiteral("ttyUSB0 \u2014 CP2102 USB to UART Bridge Controller, Silicon Labs (0001)"));
+        QVERIFY(!w.ComPortCb1A->itemData(1, Qt::ToolTipRole).isValid());
+        // The drop-down is wide enough for the details.
+        QVERIFY(w.ComPortCb1A->view()->minimumWidth() > w.ComPortCb1A->width());
+
+        w.ComPortCb1A->setCurrentIndex(0);
+        QCOMPARE(w.ComPortCb1A->currentText(), QStringLiteral("ttyUSB0"));
+    }
+
+    // Text typed into any of the three boxes and confirmed with Enter never
+    // becomes an entry, so the saved speed index stays one of the 15 speeds.
+    void typedTextIsNeverInserted()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QComboBox *box : {w.ComPortCb1A, w.BaudRateCb1A, w.ButtonListCb}) {
+            const int count = box->count();
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("5000"));
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+            QCOMPARE(box->count(), count);
+            QCOMPARE(box->currentText(), QStringLiteral("5000"));
+        }
+        QVERIFY(w.BaudRateCb1A->currentIndex() < 15);
+
+        QVERIFY(w.close());
+        const IniFile settings = IniFile::load(fx.settingsPath());
+        const int saved = settings.readString(QStringLiteral("RS-232"), QStringLiteral("Baud rate A"), QString()).toInt();
+        QVERIFY2(saved >= -1 && saved < 15, qPrintable(QString::number(saved)));
+    }
+};
+
+QTEST_MAIN(TestPortBox)
+#include "tst_port_box.moc"
