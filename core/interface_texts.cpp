@@ -42,6 +42,29 @@ const KeyedText LanguageFileDefaults[] = {
 // file that lacks one of these keys gets the built-in text too, so no message
 // or name is ever shown empty.
 const KeyedText AddedTexts[] = {
+    {Text::ServoZeroPointName, u"서보 %1 영점"},
+    {Text::ServoUpName, u"서보 %1 올림"},
+    {Text::ServoDownName, u"서보 %1 내림"},
+    {Text::ServoUpDownName, u"서보 %1 올림/내림"},
+    {Text::ServoIdName, u"서보 %1"},
+    {Text::ReceiveLampName, u"수신 표시등"},
+    {Text::TransmitLampName, u"송신 표시등"},
+    {Text::LampOnState, u"켜짐"},
+    {Text::LampOffState, u"꺼짐"},
+    {Text::LogName, u"상태 기록"},
+    {Text::KeyListName, u"키 목록"},
+    {Text::KeyCodeName, u"보낼 키 코드"},
+    {Text::ConnPictureName, u"PC와 로봇을 잇는 케이블 그림"},
+    {Text::ModePictureName, u"컨트롤박스의 PF1 버튼과 LED 그림"},
+    {Text::RobotPictureName, u"서보 번호가 적힌 로봇 그림"},
+    {Text::RemotePictureName, u"리모컨 그림"},
+    {Text::LogoName, u"로고"},
+    {Text::PicturePanelName, u"그림 패널"},
+    {Text::PortPanelName, u"포트 패널"},
+    {Text::LogPanelName, u"기록 패널"},
+    {Text::FilePanelName, u"파일 패널"},
+    {Text::KeyPadName, u"리모컨 키 패드"},
+    {Text::SampleBoxName, u"영점 상자 견본"},
     {0, nullptr}, // placeholder; entries go above it, in key order
 };
 

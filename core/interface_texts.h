@@ -50,7 +50,31 @@ enum Key : int {
     Grab2Caption = 27,     // Sbtn_grab2
     LastPartKey = 27,
     // Texts added since; keep them in order and without gaps.
-    Last = LastPartKey,
+    // Accessible names and states read out by screen readers (%1: servo ID).
+    ServoZeroPointName = 28, // zero-point box
+    ServoUpName,             // upper half of an up/down
+    ServoDownName,           // lower half of an up/down
+    ServoUpDownName,         // an up/down as a whole
+    ServoIdName,             // the label over a column
+    ReceiveLampName,         // Shape_rx1 and its letter
+    TransmitLampName,        // Shape_tx1 and its letter
+    LampOnState,             // a lamp's state while lit
+    LampOffState,            // and while dark
+    LogName,                 // Memo1
+    KeyListName,             // ButtonListCb
+    KeyCodeName,             // Edit1
+    ConnPictureName,         // ImageConn
+    ModePictureName,         // ImagePF
+    RobotPictureName,        // ImageORLU
+    RemotePictureName,       // Image1
+    LogoName,                // Image2
+    PicturePanelName,        // Panel4
+    PortPanelName,           // Panel1
+    LogPanelName,            // Panel3
+    FilePanelName,           // Panel2
+    KeyPadName,              // Panel5
+    SampleBoxName,           // ZpEditSample
+    Last = SampleBoxName,
 };
 } // namespace Text
 

@@ -68,8 +68,11 @@ private slots:
         QCOMPARE(s.texts[3], QStringLiteral("Baudrate"));
         QCOMPARE(s.texts[4], QStringLiteral("Open/Close"));
         QCOMPARE(s.texts[5], QStringLiteral("Scan Port"));
-        for (int key = 6; key <= UiTexts::Count; ++key)
+        for (int key = 6; key <= Text::LastPartKey; ++key)
             QVERIFY2(s.texts[key].isEmpty(), qPrintable(QStringLiteral("T%1").arg(key)));
+        // The texts added since keep their built-in text, so no name is ever empty.
+        for (int key = Text::LastPartKey + 1; key <= UiTexts::Count; ++key)
+            QVERIFY2(!s.texts[key].isEmpty(), qPrintable(QStringLiteral("T%1").arg(key)));
         QCOMPARE(s.font.name, QStringLiteral("Arial"));
         QCOMPARE(int(s.font.charset), 1);
         QCOMPARE(s.font.size, 8);
@@ -134,9 +137,9 @@ private slots:
     {
         UiTexts texts;
         texts.set(0, QStringLiteral("x"));
-        texts.set(28, QStringLiteral("x"));
+        texts.set(UiTexts::Count + 1, QStringLiteral("x"));
         QVERIFY(texts[0].isEmpty());
-        QVERIFY(texts[28].isEmpty());
+        QVERIFY(texts[UiTexts::Count + 1].isEmpty());
         QVERIFY(texts[-1].isEmpty());
     }
 };
