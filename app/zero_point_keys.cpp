@@ -16,6 +16,8 @@ ZeroPointKeys::ZeroPointKeys(const std::array<QLineEdit *, 16> &boxes, const std
 
 bool ZeroPointKeys::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::Wheel)
+        return false;
     int column = -1;
     for (int i = 0; i < 16; ++i) {
         if (boxes_[std::size_t(i)] == watched)
