@@ -20,7 +20,29 @@ void LampShape::setBrushColor(const QColor &color)
     if (color == brush_)
         return;
     brush_ = color;
+    describeState();
     update();
+}
+
+bool LampShape::isLit() const
+{
+    return brush_ != QColor(Colors::White);
+}
+
+void LampShape::setStateTexts(const QString &lit, const QString &dark)
+{
+    litText_ = lit;
+    darkText_ = dark;
+    describeState();
+}
+
+void LampShape::describeState()
+{
+    // Setting the description notifies an active screen reader; an unchanged
+    // one is not set again, so a busy line does not flood it.
+    const QString &text = isLit() ? litText_ : darkText_;
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
 }
 
 QSize LampShape::sizeHint() const

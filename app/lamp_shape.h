@@ -15,7 +15,8 @@ constexpr QRgb Aqua = qRgb(0, 255, 255);
 
 // A square activity lamp: filled with the brush colour inside a 2-pixel
 // outline in the pen colour. The square is as large as the shorter side of
-// the control and centred in it.
+// the control and centred in it. The lamp is lit while its fill is not white;
+// its accessible description tells a screen reader which of the two it is.
 class LampShape : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor penColor READ penColor WRITE setPenColor)
@@ -30,6 +31,9 @@ public:
     QColor brushColor() const { return brush_; }
     void setPenColor(const QColor &color);
     void setBrushColor(const QColor &color);
+    bool isLit() const;
+    // The words the accessible description uses for the two states.
+    void setStateTexts(const QString &lit, const QString &dark);
 
     QSize sizeHint() const override;
 
@@ -37,6 +41,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void describeState();
+
+    QString litText_;
+    QString darkText_;
     QColor pen_{Colors::Silver};
     QColor brush_{Colors::White};
 };

@@ -1,6 +1,9 @@
 #include "app/unit1.h"
 
 #include "app/box_colors.h"
+#include "app/caption_on_line_style.h"
+#include "app/svg_picture.h"
+#include "app/zero_point_box.h"
 #include "app/lamp_shape.h"
 #include "app/port_box.h"
 #include "core/port_settings.h"
@@ -34,6 +37,15 @@ TForm1::TForm1(const Options &options, QWidget *parent)
 
     setupUi(this);
     setFixedSize(790, 391);
+    // The pictures are drawn for the screen's scale; the row's caption sits on its frame line.
+    const std::pair<QLabel *, const char *> pictures[] = {
+        {ImagePF, ":/images/pf.svg"},         {ImageConn, ":/images/conn.svg"}, {ImageORLU, ":/images/orlu.svg"},
+        {Image2, ":/images/logo.svg"},        {Image1, ":/images/remote.svg"}};
+    for (const auto &[label, resource] : pictures)
+        showSvgPicture(label, QLatin1String(resource));
+    auto *rowStyle = new CaptionOnLineStyle;
+    rowStyle->setParent(this); // outlives ZpGB, which is destroyed first
+    ZpGB->setStyle(rowStyle);
     UpDowns = {UpDown0, UpDown1, UpDown2,  UpDown3,  UpDown4,  UpDown5,  UpDown6,  UpDown7,
                UpDown8, UpDown9, UpDown10, UpDown11, UpDown12, UpDown13, UpDown14, UpDown15};
     ButtonListCb->setCurrentIndex(-1);
@@ -42,6 +54,10 @@ TForm1::TForm1(const Options &options, QWidget *parent)
 
     connectHandlers();
     guarded([this] { FormCreate(); });
+    guarded([this] {
+        setUpKeyboard();
+        applyAccessibleNames();
+    });
 }
 
 TForm1::~TForm1() = default;
@@ -66,9 +82,8 @@ void TForm1::FormCreate()
     // 3. The sixteen zero-point boxes, in the columns of their up/downs.
     for (int i = 0; i < 16; ++i) {
         RobotZeroPoints[i] = 0;
-        auto *box = new QLineEdit(ZpGB);
+        auto *box = new ZeroPointBox(ZpGB);
         box->setObjectName(QStringLiteral("ZpEdit%1").arg(i));
-        box->setFrame(false);
         box->setGeometry(9 + 37 * i, 32, 30, box->sizeHint().height());
         box->setVisible(true);
         ZpEdits[i] = box;

@@ -37,7 +37,8 @@ struct FirmwareVersionInfo {
 // and as objectName); its handlers are thin and call into link/, protocol/,
 // calibration/ and remote/. Handlers are defined in one file per subsystem:
 // unit1.cpp (start-up, shared helpers), unit1_texts.cpp, unit1_connection.cpp,
-// unit1_calibration.cpp, unit1_shutdown.cpp and unit1_remote.cpp.
+// unit1_calibration.cpp, unit1_shutdown.cpp, unit1_remote.cpp, and the
+// keyboard and screen-reader set-up in unit1_keyboard.cpp and unit1_accessibility.cpp.
 class TForm1 : public QWidget, public Ui::TForm1, public ControllerReplySink, public TransmitLamp {
     Q_OBJECT
 public:
@@ -147,6 +148,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Tab order and the keys of the zero-point boxes and the raw sender (unit1_keyboard.cpp).
+    void setUpKeyboard();
+    // Names and states for screen readers, in the interface language (unit1_accessibility.cpp).
+    void applyAccessibleNames();
     void connectHandlers();
     void connectConnectionHandlers();  // unit1_connection.cpp
     void restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -179,7 +180,11 @@ void TForm1::connectConnectionHandlers()
     connect(&ApdComPort1, &ComPort::portOpened, this, [this] { guarded([this] { ApdComPort1PortOpen(); }); });
     connect(&ApdComPort1, &ComPort::portClosed, this, [this] { guarded([this] { ApdComPort1PortClose(); }); });
     connect(&ApdComPort1, &ComPort::receiving, this, &TForm1::ApdComPort1TriggerAvail);
-    new MouseReleaseFilter(BtHandy, [this] { guarded([this] { BtHandyMouseUp(); }); });
+    // Queued: the button handles its own release (and is drawn released)
+    // before the handshake and its message boxes run.
+    new MouseReleaseFilter(BtHandy, [this] {
+        QTimer::singleShot(0, BtHandy, [this] { guarded([this] { BtHandyMouseUp(); }); });
+    });
     connect(BtPortScan, &QPushButton::clicked, this, [this] { guarded([this] { BtPortScanClick(); }); });
     connect(&ApdComPort1, &ComPort::lineLost, this, [this] { guarded([this] { portVanished(); }); });
     adapterSettle_.setSingleShot(true);

@@ -38,6 +38,8 @@ public:
 
     // Same effect as a mouse click on that half.
     void clickHalf(Half half);
+    // Where that half lies in the control.
+    QRect halfRect(Half half) const;
 
     QSize sizeHint() const override;
 
@@ -55,7 +57,6 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QRect halfRect(Half half) const;
     Half halfAt(const QPoint &pos) const;
     void repeatClick();
     void stopRepeat();

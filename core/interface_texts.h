@@ -69,7 +69,31 @@ enum Key : int {
     AdapterUnplugged = 44, // %1 port: the line vanished during the session
     AdapterBack = 45,      // %1 port it came back on, %2 the caption of BtHandy
     AdapterClaimHint = 46, // %1 the rule file to mask: added to the scan's "no port" message
-    Last = AdapterClaimHint,
+    // Accessible names and states read out by screen readers (%1: servo ID).
+    ServoZeroPointName = 47, // zero-point box
+    ServoUpName,             // upper half of an up/down
+    ServoDownName,           // lower half of an up/down
+    ServoUpDownName,         // an up/down as a whole
+    ServoIdName,             // the label over a column
+    ReceiveLampName,         // Shape_rx1 and its letter
+    TransmitLampName,        // Shape_tx1 and its letter
+    LampOnState,             // a lamp's state while lit
+    LampOffState,            // and while dark
+    LogName,                 // Memo1
+    KeyListName,             // ButtonListCb
+    KeyCodeName,             // Edit1
+    ConnPictureName,         // ImageConn
+    ModePictureName,         // ImagePF
+    RobotPictureName,        // ImageORLU
+    RemotePictureName,       // Image1
+    LogoName,                // Image2
+    PicturePanelName,        // Panel4
+    PortPanelName,           // Panel1
+    LogPanelName,            // Panel3
+    FilePanelName,           // Panel2
+    KeyPadName,              // Panel5
+    SampleBoxName,           // ZpEditSample
+    Last = SampleBoxName,
 };
 } // namespace Text
 

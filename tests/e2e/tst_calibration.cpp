@@ -250,6 +250,51 @@ private slots:
         QCOMPARE(b.words(), QStringList{"M0:119"});
     }
 
+    // Up, Down and Page Up typed into box 3 move servo 3 one unit per frame,
+    // in either pose mode, as the up/down's clicks do.
+    void keysTrimInPoseMode_data()
+    {
+        QTest::addColumn<bool>("basicPose");
+        QTest::addColumn<int>("offset"); // servo position minus zero point in that pose
+        QTest::newRow("zero pose") << false << 0;
+        QTest::newRow("basic pose") << true << 95 - 66; // BasicPoseTable[3] - BasicPoseZeroRef[3]
+    }
+    void keysTrimInPoseMode()
+    {
+        QFETCH(bool, basicPose);
+        QFETCH(int, offset);
+        CalibrationBench b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        (basicPose ? w.CBoxRun2 : w.CBoxRun1)->click();
+        b.settle();
+        b.robot->clearLog();
+        const auto move = [offset](int zero) { return QStringLiteral("M3:%1").arg(zero + offset); };
+
+        w.ZpEdits[3]->setFocus();
+        QTest::keyClick(w.ZpEdits[3], Qt::Key_Up);
+        b.settle();
+        QCOMPARE(b.words(), QStringList{move(71)});
+        QCOMPARE(boxColor(w.ZpEdits[3]), QColor(Colors::Red));
+        QVERIFY(w.ZpNotWritten);
+
+        b.robot->clearLog();
+        QTest::keyClick(w.ZpEdits[3], Qt::Key_Down);
+        b.settle();
+        QCOMPARE(b.words(), QStringList{move(70)});
+        QCOMPARE(boxColor(w.ZpEdits[3]), QColor(Colors::White));
+
+        b.robot->clearLog();
+        QTest::keyClick(w.ZpEdits[3], Qt::Key_PageUp);
+        b.settle();
+        QCOMPARE(b.words(), (QStringList{move(71), move(72), move(73), move(74), move(75)}));
+        QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("75"));
+        QCOMPARE(int(b.robot->servoPositions()[3]), 75 + offset);
+        // The trims moved the servo only; the stored zero point is unchanged.
+        QCOMPARE(int(b.robot->zeroPoints()[3]), 70);
+    }
+
     void silentServoStopsThePoseMove()
     {
         CalibrationBench b;

@@ -220,10 +220,10 @@ private slots:
         QVERIFY(!w.ApdComPort1.isOpen());
 
         QTest::mouseClick(w.BtHandy, button);
-        QVERIFY(w.ApdComPort1.isOpen());
+        QTRY_VERIFY(w.ApdComPort1.isOpen() && !w.operations.busy());
         QVERIFY(!w.ImageORLU->isHidden());
         QTest::mouseClick(w.BtHandy, button);
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QTRY_VERIFY(!w.ApdComPort1.isOpen());
     }
 
     void clicksElsewhereDuringAMouseStartedHandshakeStayThere()
@@ -237,8 +237,10 @@ private slots:
         w.show();
         w.ComPortCb1A->setEditText(QString::fromStdString(robot->portName()));
         bool clickedDuringHandshake = false;
+        bool buttonDownDuringHandshake = true;
         QTimer::singleShot(150, &w, [&] {
             clickedDuringHandshake = w.operations.busy();
+            buttonDownDuringHandshake = w.BtHandy->isDown();
             QTest::mouseClick(w.Memo1->viewport(), Qt::LeftButton);
         });
 
@@ -246,6 +248,8 @@ private slots:
         QTRY_VERIFY(!w.operations.busy() && w.ApdComPort1.isOpen());
 
         QVERIFY(clickedDuringHandshake);
+        // The button was drawn released as soon as the mouse let go.
+        QVERIFY(!buttonDownDuringHandshake);
         QVERIFY(!w.ImageORLU->isHidden());
     }
 
@@ -291,6 +295,7 @@ private slots:
         // Both presses are real mouse clicks: the second arrives while the
         // first one's handshake is still running.
         QTest::mouseClick(w.BtHandy, Qt::LeftButton);
+        QTRY_COMPARE(events.closed, 1);
         QTRY_VERIFY(!w.operations.busy());
 
         QVERIFY(pressedWhileOpen);

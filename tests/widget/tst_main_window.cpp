@@ -84,6 +84,60 @@ private slots:
         QVERIFY(w.ZpEditSample->isHidden());
     }
 
+    // The row's frame line runs through its caption, above the labels "0"
+    // to "15", whose tops stay clear of it.
+    void rowCaptionSitsOnTheFrameLine()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        const QImage row = w.ZpGB->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor ground = w.ZpGB->palette().color(QPalette::Window);
+        const auto differs = [&](int x, int y) {
+            const QColor c = row.pixelColor(x, y);
+            return qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue()) > 30;
+        };
+        // The frame's top line, in a column clear of the caption and the labels.
+        const int x = (w.Label13->geometry().right() + w.Label14->geometry().left()) / 2;
+        int lineY = -1;
+        for (int y = 0; y < 40 && lineY < 0; ++y) {
+            if (differs(x, y))
+                lineY = y;
+        }
+        QVERIFY(lineY > 0);
+        for (QLabel *label : w.ZpGB->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(lineY < label->y(), qPrintable(QStringLiteral("%1 at %2, line at %3").arg(label->objectName()).arg(label->y()).arg(lineY)));
+        // The caption's letters reach above and below the line.
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 20; ++y) {
+            for (int cx = 12; cx < 60; ++cx) {
+                if (differs(cx, y) && y != lineY && y != lineY + 1) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+            }
+        }
+        QVERIFY2(top >= 0 && top < lineY && bottom > lineY + 1,
+                 qPrintable(QStringLiteral("caption rows %1-%2, line at %3").arg(top).arg(bottom).arg(lineY)));
+    }
+
+    // An empty white box on a white ground still shows its outline.
+    void boxesKeepAnOutline()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        QLineEdit *box = w.ZpEdits[0];
+        setBoxColor(box, QColor(Colors::White));
+        QVERIFY(!box->hasFrame());
+        const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int midX = image.width() / 2, midY = image.height() / 2;
+        for (const QPoint edge : {QPoint(0, midY), QPoint(image.width() - 1, midY), QPoint(midX, 0),
+                                  QPoint(midX, image.height() - 1)})
+            QVERIFY2(qGray(image.pixel(edge)) < 200, qPrintable(QStringLiteral("%1,%2").arg(edge.x()).arg(edge.y())));
+        QCOMPARE(QColor(image.pixel(midX, midY)), QColor(Colors::White));
+        QCOMPARE(QColor(image.pixel(1, midY)), QColor(Colors::White));
+    }
+
     void portAndSpeedComeFromTheSettingsFile_data()
     {
         QTest::addColumn<QByteArray>("file");

@@ -1,0 +1,170 @@
+#include "app/accessible_controls.h"
+
+#include "app/lamp_shape.h"
+#include "app/updown_button.h"
+
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+
+namespace {
+
+const char *const HalfNameProperty[] = {"accessibleUpName", "accessibleDownName"};
+
+// One half of an up/down: a push button with no widget of its own.
+class UpDownHalfAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    UpDownHalfAccessible(UpDownButton *control, UpDownButton::Half half)
+        : control_(control), half_(half)
+    {
+    }
+
+    bool isValid() const override { return control_; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        QAccessibleInterface *owner = parent();
+        return owner ? owner->window() : nullptr;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(control_.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return control_ && t == QAccessible::Name ? upDownHalfName(control_, half_) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!control_)
+            return {};
+        const QRect local = control_->halfRect(half_);
+        return QRect(control_->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!control_ || !control_->isVisible())
+            s.invisible = true;
+        if (!control_ || !control_->isEnabled())
+            s.disabled = true;
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && control_ && control_->isEnabled())
+            control_->clickHalf(half_);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<UpDownButton> control_;
+    UpDownButton::Half half_;
+};
+
+// An up/down: a group of its two halves; increase and decrease click them.
+class UpDownAccessible : public QAccessibleWidget {
+public:
+    explicit UpDownAccessible(UpDownButton *control)
+        : QAccessibleWidget(control, QAccessible::Grouping)
+    {
+    }
+    ~UpDownAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(halves_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return 2; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index > 1)
+            return nullptr;
+        if (const QAccessible::Id id = halves_.value(index))
+            return QAccessible::accessibleInterface(id);
+        auto *half = new UpDownHalfAccessible(upDown(), UpDownButton::Half(index));
+        halves_.insert(index, QAccessible::registerAccessibleInterface(half));
+        return half;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < 2; ++i) {
+            if (halves_.value(i) && QAccessible::accessibleInterface(halves_.value(i)) == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint local = upDown()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < 2; ++i) {
+            if (upDown()->halfRect(UpDownButton::Half(i)).contains(local))
+                return child(i);
+        }
+        return nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << increaseAction() << decreaseAction();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (!upDown()->isEnabled())
+            return;
+        if (actionName == increaseAction())
+            upDown()->clickHalf(UpDownButton::Up);
+        else if (actionName == decreaseAction())
+            upDown()->clickHalf(UpDownButton::Down);
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    UpDownButton *upDown() const { return static_cast<UpDownButton *>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> halves_;
+};
+
+QAccessibleInterface *accessibleControl(const QString &, QObject *object)
+{
+    if (auto *upDown = qobject_cast<UpDownButton *>(object))
+        return new UpDownAccessible(upDown);
+    if (auto *lamp = qobject_cast<LampShape *>(object))
+        return new QAccessibleWidget(lamp, QAccessible::Indicator);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleControls()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleControl);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void setUpDownHalfNames(UpDownButton *upDown, const QString &upper, const QString &lower)
+{
+    upDown->setProperty(HalfNameProperty[UpDownButton::Up], upper);
+    upDown->setProperty(HalfNameProperty[UpDownButton::Down], lower);
+}
+
+QString upDownHalfName(const UpDownButton *upDown, int half)
+{
+    return half == UpDownButton::Up || half == UpDownButton::Down
+               ? upDown->property(HalfNameProperty[half]).toString()
+               : QString();
+}

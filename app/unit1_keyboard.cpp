@@ -1,0 +1,60 @@
+#include "app/unit1.h"
+
+#include "app/zero_point_keys.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+// Presses a button when Return or Enter is pressed in one of the watched
+// controls; the key goes no further (an editable list would otherwise add
+// the typed text to its items).
+class ReturnPresses : public QObject {
+public:
+    ReturnPresses(QAbstractButton *button, std::initializer_list<QWidget *> watched)
+        : QObject(button), button_(button)
+    {
+        for (QWidget *w : watched) {
+            if (w)
+                w->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (button_->isEnabled())
+            button_->click();
+        return true;
+    }
+
+private:
+    QAbstractButton *button_;
+};
+
+} // namespace
+
+void TForm1::setUpKeyboard()
+{
+    // Tab follows the reading order. The key pad's buttons and the up/downs
+    // take no focus; the log takes it only from a click, where its text can
+    // then be read and selected with the keyboard.
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QList<QWidget *> order{ComPortCb1A, BaudRateCb1A, BtHandy,      BtPortScan, BtZpRead,   BtZpWrite,
+                           CBoxRun1,    CBoxRun2,     BtSetDefault, BtLoadFile, BtSaveFile};
+    for (QLineEdit *box : ZpEdits) {
+        if (box)
+            order << box;
+    }
+    order << ButtonListCb << Edit1 << SendBtn;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    new ZeroPointKeys(ZpEdits, UpDowns, this);
+    new ReturnPresses(SendBtn, {ButtonListCb, ButtonListCb->lineEdit(), Edit1});
+}

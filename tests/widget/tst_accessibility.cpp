@@ -1,0 +1,216 @@
+// What a screen reader finds on the window: a name on every control in the
+// interface language, the lamps' states, the log's text, and up/down halves
+// it can press.
+#include "app/lamp_shape.h"
+#include "app/updown_button.h"
+#include "remote/key_table.h"
+#include "support/window_fixture.h"
+
+#include <QAccessible>
+#include <QHash>
+#include <QTest>
+
+namespace {
+
+// Every control of the window's design, and the sixteen zero-point boxes.
+QStringList windowControls()
+{
+    QStringList names{"Panel4",    "ImagePF",    "ImageConn",    "ImageORLU", "Panel1",       "Label2",
+                      "Label3",    "ComPortCb1A", "BaudRateCb1A", "Shape_rx1", "Label_rx1",    "Shape_tx1",
+                      "Label_tx1", "BtHandy",    "BtPortScan",   "Image2",    "Label1",       "Panel3",
+                      "Memo1",     "ZpGB",       "Label7",       "ZpEditSample", "BtZpRead", "BtZpWrite",
+                      "CBoxRun1",  "CBoxRun2",   "BtSetDefault", "Panel2",    "BtLoadFile",   "BtSaveFile",
+                      "Panel5",    "Image1",     "ButtonListCb", "Edit1",     "SendBtn"};
+    for (int i = 9; i <= 23; ++i)
+        names << QStringLiteral("Label%1").arg(i);
+    for (int i = 0; i < 16; ++i)
+        names << QStringLiteral("UpDown%1").arg(i) << QStringLiteral("ZpEdit%1").arg(i);
+    for (const KeyButton &key : KeyButtons)
+        names << QLatin1String(key.control);
+    return names;
+}
+
+// The accessible name of every object in the tree under `root`, by objectName.
+void collectNames(QAccessibleInterface *iface, QHash<QString, QString> &names, int depth = 0)
+{
+    if (!iface || depth > 20)
+        return;
+    if (QObject *object = iface->object(); object && !object->objectName().isEmpty())
+        names.insert(object->objectName(), iface->text(QAccessible::Name));
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectNames(iface->child(i), names, depth + 1);
+}
+
+QString korean(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// An English language file: the captions and the screen-reader texts.
+QByteArray englishLanguageFile()
+{
+    const std::pair<int, const char *> texts[] = {
+        {Text::PortCaption, "COM Port"},          {Text::BaudCaption, "Baudrate"},
+        {Text::ManualCaption, "Open/Close"},      {Text::ScanCaption, "Scan Port"},
+        {Text::ReadCaption, "Read"},              {Text::WriteCaption, "Write"},
+        {Text::DefaultCaption, "Default"},        {Text::LoadCaption, "Load"},
+        {Text::SaveCaption, "Save"},              {Text::ZeroPoseCaption, "Zero pose"},
+        {Text::RowCaption, "Zero points"},        {Text::BasicPoseCaption, "Basic pose"},
+        {Text::Grab1Caption, "Grab (239)"},       {Text::Grab2Caption, "Grab (249)"},
+        {Text::ServoZeroPointName, "Servo %1 zero point"}, {Text::ServoUpName, "Servo %1 up"},
+        {Text::ServoDownName, "Servo %1 down"},   {Text::ServoUpDownName, "Servo %1 up/down"},
+        {Text::ServoIdName, "Servo %1"},          {Text::ReceiveLampName, "Receive lamp"},
+        {Text::TransmitLampName, "Transmit lamp"}, {Text::LampOnState, "on"},
+        {Text::LampOffState, "off"},              {Text::LogName, "Log"},
+        {Text::KeyListName, "Key list"},          {Text::KeyCodeName, "Key code to send"},
+        {Text::ConnPictureName, "Picture: a PC joined to the robot by a cable"},
+        {Text::ModePictureName, "Picture: the PF1 button and its LED"},
+        {Text::RobotPictureName, "Picture: the robot with its servo IDs"},
+        {Text::RemotePictureName, "Picture: the remote control"},
+        {Text::LogoName, "Logo"},                 {Text::PicturePanelName, "Picture panel"},
+        {Text::PortPanelName, "Port panel"},      {Text::LogPanelName, "Log panel"},
+        {Text::FilePanelName, "File panel"},      {Text::KeyPadName, "Remote key pad"},
+        {Text::SampleBoxName, "Zero-point box sample"}};
+    QByteArray file("[TEXT]\n");
+    for (const auto &[key, text] : texts)
+        file += QStringLiteral("T%1=%2\n").arg(key).arg(QLatin1String(text)).toUtf8();
+    return file;
+}
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void everyControlHasAName_data()
+    {
+        QTest::addColumn<QByteArray>("languageFile"); // empty: none
+        QTest::addColumn<QString>("box5");
+        QTest::addColumn<QString>("up5");
+        QTest::addColumn<QString>("down5");
+        QTest::addColumn<QString>("receiveLamp");
+        QTest::addColumn<QString>("portBox");
+        QTest::newRow("built-in Korean") << QByteArray() << korean("서보 5 영점") << korean("서보 5 올림")
+                                         << korean("서보 5 내림") << korean("수신 표시등") << korean("시리얼포트");
+        QTest::newRow("English language file") << englishLanguageFile() << "Servo 5 zero point" << "Servo 5 up"
+                                               << "Servo 5 down" << "Receive lamp" << "COM Port";
+    }
+    void everyControlHasAName()
+    {
+        QFETCH(QByteArray, languageFile);
+        QFETCH(QString, box5);
+        QFETCH(QString, up5);
+        QFETCH(QString, down5);
+        QFETCH(QString, receiveLamp);
+        QFETCH(QString, portBox);
+        WindowFixture fx;
+        if (!languageFile.isEmpty())
+            fx.writeFile(QStringLiteral("language.ini"), languageFile);
+        TForm1 &w = fx.create();
+        w.show();
+
+        QHash<QString, QString> names;
+        collectNames(accessible(&w), names);
+        for (const QString &control : windowControls()) {
+            QVERIFY2(names.contains(control), qPrintable(control + " is not in the tree"));
+            QVERIFY2(!names.value(control).trimmed().isEmpty(), qPrintable(control + " has no name"));
+        }
+        QCOMPARE(names.value("ZpEdit5"), box5);
+        QCOMPARE(names.value("Shape_rx1"), receiveLamp);
+        // A combo box is labelled by its caption (on Linux its name is its text).
+        const auto labels = accessible(w.ComPortCb1A)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), portBox);
+        QCOMPARE(names.value("Sbtn_A"), QStringLiteral("BTN_A"));
+        QCOMPARE(names.value("Sbtn_U"), QStringLiteral("BTN_U"));
+        QCOMPARE(names.value("Sbtn_0"), QStringLiteral("BTN_0"));
+        QCOMPARE(names.value("Sbtn_grab2"), w.Sbtn_grab2->text());
+
+        // The up/down's halves are buttons of their own, over the halves.
+        QAccessibleInterface *upDown = accessible(w.UpDown5);
+        QCOMPARE(upDown->childCount(), 2);
+        QCOMPARE(upDown->child(0)->text(QAccessible::Name), up5);
+        QCOMPARE(upDown->child(1)->text(QAccessible::Name), down5);
+        QCOMPARE(upDown->child(0)->role(), QAccessible::Button);
+        QCOMPARE(upDown->indexOfChild(upDown->child(1)), 1);
+        QCOMPARE(upDown->child(0)->parent(), upDown);
+        const QRect lower = upDown->child(1)->rect();
+        QCOMPARE(upDown->childAt(lower.center().x(), lower.center().y()), upDown->child(1));
+        QVERIFY(lower.top() > upDown->child(0)->rect().top());
+    }
+
+    void lampsReportOnAndOff()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        QAccessibleInterface *receive = accessible(w.Shape_rx1);
+        QAccessibleInterface *transmit = accessible(w.Shape_tx1);
+        QCOMPARE(receive->role(), QAccessible::Indicator);
+        QCOMPARE(receive->text(QAccessible::Description), korean("꺼짐"));
+        QCOMPARE(transmit->text(QAccessible::Description), korean("꺼짐"));
+
+        w.ApdComPort1TriggerAvail(true);
+        QCOMPARE(receive->text(QAccessible::Description), korean("켜짐"));
+        QCOMPARE(transmit->text(QAccessible::Description), korean("꺼짐"));
+        w.setTransmitting(true);
+        QCOMPARE(transmit->text(QAccessible::Description), korean("켜짐"));
+        w.ApdComPort1TriggerAvail(false);
+        w.setTransmitting(false);
+        QCOMPARE(receive->text(QAccessible::Description), korean("꺼짐"));
+        QCOMPARE(transmit->text(QAccessible::Description), korean("꺼짐"));
+    }
+
+    void logIsReadableText()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.appendLog(QStringLiteral("COM7 line two"));
+        QAccessibleInterface *log = accessible(w.Memo1);
+        QVERIFY(log->state().readOnly);
+        QAccessibleTextInterface *text = log->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), w.Memo1->toPlainText());
+        QVERIFY(text->text(0, text->characterCount()).endsWith(QStringLiteral("COM7 line two")));
+        // Readable from the keyboard once focused, but not editable.
+        QVERIFY(w.Memo1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QVERIFY(!(w.Memo1->textInteractionFlags() & Qt::TextEditable));
+    }
+
+    // Pressing a half from a screen reader is a click on that half.
+    void pressingAHalfClicksIt_data()
+    {
+        QTest::addColumn<int>("child");   // 0 upper, 1 lower; -1 increase, -2 decrease on the whole
+        QTest::addColumn<QString>("box"); // box 3 afterwards (default 65)
+        QTest::newRow("upper half") << 0 << "66";
+        QTest::newRow("lower half") << 1 << "64";
+        QTest::newRow("increase") << -1 << "66";
+        QTest::newRow("decrease") << -2 << "64";
+    }
+    void pressingAHalfClicksIt()
+    {
+        QFETCH(int, child);
+        QFETCH(QString, box);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        QAccessibleInterface *upDown = accessible(w.UpDown3);
+        if (child >= 0) {
+            QAccessibleActionInterface *action = upDown->child(child)->actionInterface();
+            QVERIFY(action);
+            QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+            action->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            upDown->actionInterface()->doAction(child == -1 ? QAccessibleActionInterface::increaseAction()
+                                                            : QAccessibleActionInterface::decreaseAction());
+        }
+        QCOMPARE(w.ZpEdits[3]->text(), box);
+        QCOMPARE(w.UpDown3->position(), box.toInt());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
