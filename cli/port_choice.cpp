@@ -1,6 +1,7 @@
 #include "cli/port_choice.h"
 
 #include "core/baud_rates.h"
+#include "core/install_layout.h"
 #include "core/port_settings.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,10 @@ WindowSettingsFiles windowSettingsFiles()
 {
     // The window's file, not one named after this program.
     const QString name = QStringLiteral("zeropoint.INI");
-    return {QCoreApplication::applicationDirPath() + QLatin1Char('/') + name, fallbackPortSettingsPath(name)};
+    const QString fallback = fallbackPortSettingsPath(name);
+    if (!installedDataFolder().isEmpty())
+        return {fallback, fallback};
+    return {QCoreApplication::applicationDirPath() + QLatin1Char('/') + name, fallback};
 }
 
 PortChoice choosePort(const QString &port, std::optional<int> baud, const WindowSettingsFiles &files)

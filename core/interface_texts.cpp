@@ -1,5 +1,7 @@
 #include "core/interface_texts.h"
 
+#include "core/install_layout.h"
+
 #include "core/conversions.h"
 #include "core/ini_file.h"
 
@@ -119,7 +121,13 @@ void UiTexts::set(int key, const QString &text)
 
 QString languageFilePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/language.ini");
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/language.ini");
+    // An installed program reads the language file from its data folder when
+    // none lies beside it.
+    const QString data = installedDataFolder();
+    if (!data.isEmpty() && !QFileInfo::exists(beside) && QFileInfo::exists(data + QStringLiteral("/language.ini")))
+        return data + QStringLiteral("/language.ini");
+    return beside;
 }
 
 SettledTexts settleUiTexts(const QString &languageFilePath)

@@ -118,7 +118,8 @@ struct SettledTexts {
     QString refusal; // why a language file that stands there was not read
 };
 
-// "language.ini" in the folder that holds the program file.
+// "language.ini" in the folder that holds the program file; for an installed
+// program without one there, the one in its data folder (share/zeropoint).
 QString languageFilePath();
 
 // Chooses the interface texts at start-up. When a file stands at

@@ -1,5 +1,7 @@
 #include "core/port_settings.h"
 
+#include "core/install_layout.h"
+
 #include "core/conversions.h"
 #include "core/ini_file.h"
 
@@ -55,13 +57,17 @@ bool writeTo(const PortSettings &settings, const QString &path, QString *error)
 
 QString portSettingsPath()
 {
+    // An installed program has no folder of its own to keep settings in.
+    if (!installedDataFolder().isEmpty())
+        return fallbackPortSettingsPath();
     return withIniExtension(QCoreApplication::applicationFilePath());
 }
 
 QString fallbackPortSettingsPath(const QString &fileName)
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QLatin1Char('/')
-        + (fileName.isEmpty() ? QFileInfo(portSettingsPath()).fileName() : fileName);
+        + (fileName.isEmpty() ? QFileInfo(withIniExtension(QCoreApplication::applicationFilePath())).fileName()
+                              : fileName);
 }
 
 PortSettings readPortSettings(const QString &path, const QString &fallback, QStringList *refused)

@@ -19,6 +19,7 @@ struct PortSettings {
 
 // The program file's path with its extension replaced by ".INI" (added when it
 // has none): .../zeropoint -> .../zeropoint.INI, .../Tool.exe -> .../Tool.INI.
+// An installed program (see install_layout.h) uses fallbackPortSettingsPath().
 QString portSettingsPath();
 
 // Used when the program's folder cannot be written: a file of the same name

@@ -47,21 +47,27 @@ if [ -e /usr/bin/zeropoint-cli ]; then
     { echo "package-check: the manual page is missing" >&2; exit 1; }
 fi
 
-# The installed window must appear on an X server. It runs with a home of its
-# own, so whatever it writes at start-up lands there.
+# The installed window must appear on an X server, and when it is closed it
+# keeps its settings in the user's configuration folder, not beside itself.
+# It runs with a home of its own.
 HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   xvfb-run -a sh -c '
     /usr/bin/zeropoint >"$HOME/zeropoint.log" 2>&1 &
     pid=$!
-    found=""
+    window=""
     for _ in $(seq 1 100); do
-      if xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then found=1; break; fi
+      window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+      [ -n "$window" ] && break
       sleep 0.1
     done
+    [ -n "$window" ] || { kill "$pid" 2>/dev/null; echo "package-check: no window appeared" >&2; cat "$HOME/zeropoint.log" >&2; exit 1; }
+    # Ask the window to close, as a window manager would.
+    xdotool key --window "$window" --clearmodifiers alt+F4 2>/dev/null || true
+    xdotool windowclose "$window" 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    [ -n "$found" ] || { echo "package-check: no window appeared" >&2; cat "$HOME/zeropoint.log" >&2; exit 1; }
   '
 echo "zeropoint window under Xvfb: ok"
-[ ! -e /usr/bin/zeropoint.INI ] || { echo "package-check: the installed program wrote beside itself" >&2; exit 1; }
+[ ! -e /usr/bin/zeropoint.INI ] || { echo "package-check: the installed program wrote beside itself" >&2; rm -f /usr/bin/zeropoint.INI; exit 1; }
 echo "package check passed"

@@ -11,7 +11,7 @@ if ! command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq g++-mingw-w64-x86-64 >/dev/null
 fi
 qt="$(dirname "$(find /usr/include -maxdepth 3 -type d -name QtCore -path '*qt6*' | head -n 1)")"
-flags=(-std=c++17 -fsyntax-only -DUNICODE -D_UNICODE -I"$here" -I"$qt")
+flags=(-std=c++17 -fsyntax-only -Wno-attributes -DUNICODE -D_UNICODE -I"$here" -I"$qt")
 for module in QtCore QtSerialPort QtGui QtWidgets; do flags+=(-I"$qt/$module"); done
 status=0
 while IFS= read -r file; do
