@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace {
 
@@ -91,9 +92,17 @@ FileRead readFileChecked(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(FileRead::Unreadable, file.errorString());
-    result.bytes = file.read(MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refuse(FileRead::Unreadable, file.errorString());
+    // Read in pieces up to one byte past the limit: QFile::read(n) would
+    // reserve n bytes up front, a megabyte for every small file.
+    constexpr qint64 Piece = 64 * 1024;
+    while (result.bytes.size() <= MaxFileBytes) {
+        const QByteArray piece = file.read(std::min<qint64>(Piece, MaxFileBytes + 1 - result.bytes.size()));
+        if (file.error() != QFileDevice::NoError)
+            return refuse(FileRead::Unreadable, file.errorString());
+        if (piece.isEmpty())
+            break;
+        result.bytes += piece;
+    }
     if (result.bytes.size() > MaxFileBytes)
         return refuse(FileRead::TooLarge, TooLargeReason);
     result.status = FileRead::Read;
