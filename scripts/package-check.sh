@@ -9,10 +9,14 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 "$here/scripts/install-deps.sh"
-if ! command -v xdotool >/dev/null 2>&1; then
+if ! command -v xdotool >/dev/null 2>&1 || ! command -v desktop-file-validate >/dev/null 2>&1 ||
+   ! command -v appstreamcli >/dev/null 2>&1; then
   "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq xdotool
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq xdotool desktop-file-utils appstream >/dev/null
 fi
+desktop-file-validate "$here/dist/org.zeropoint.zeropoint.desktop"
+appstreamcli validate --no-net "$here/dist/org.zeropoint.zeropoint.metainfo.xml" >/dev/null
+echo "desktop entry and AppStream metadata: valid"
 [ -f "$build/CMakeCache.txt" ] || "$here/scripts/build.sh" "$build"
 cmake --build "$build" --parallel 2 >/dev/null
 
