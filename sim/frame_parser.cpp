@@ -6,6 +6,9 @@ namespace sim {
 
 namespace {
 
+// The robot's own copies of the protocol's constants, written from the robot's
+// side on purpose and never taken from the tool's headers: a framing mistake
+// in the tool cannot then hide behind the same mistake in its test peer.
 constexpr std::uint8_t PacketHeader[8] = {0xFF, 0xFF, 0xAA, 0x55, 0xAA, 0x55, 0x37, 0xBA};
 constexpr std::size_t PacketOverhead = 15; // header, type, parameter, 4-byte length, checksum
 constexpr std::uint8_t LeaveFrame[6] = {0xFF, 0xE0, 0xFB, 0x01, 0x00, 0x1A};

@@ -7,6 +7,9 @@ namespace sim {
 
 namespace {
 
+// The robot's own copies of the protocol's constants, written from the robot's
+// side on purpose and never taken from the tool's headers: a framing mistake
+// in the tool cannot then hide behind the same mistake in its test peer.
 constexpr std::uint8_t ReadZeroPoints = 0x0B;
 constexpr std::uint8_t WriteZeroPoints = 0x0E;
 constexpr std::uint8_t EnterDirectMode = 0x10;
