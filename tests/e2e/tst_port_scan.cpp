@@ -23,6 +23,17 @@ QString pathOf(const sim::SilentLine &line) { return QString::fromStdString(line
 
 // n virtual robots whose controllers stay silent, but for the one at
 // answering (none when it is -1); their device paths in order.
+// Runs the scan; empty when it took about one silent probe (generous
+// bounds), else how long it took.
+QString scanLongerThanOneProbe(TForm1 &w)
+{
+    QElapsedTimer clock;
+    clock.start();
+    w.BtPortScanClick();
+    const qint64 ms = clock.elapsed();
+    return ms >= 1600 && ms < 3300 ? QString() : QStringLiteral("the scan took %1 ms").arg(ms);
+}
+
 bool startRobots(int n, int answering, std::vector<std::unique_ptr<sim::VirtualRobot>> &robots, QStringList &ports)
 {
     sim::RobotConfig silent;
@@ -260,13 +271,8 @@ private slots:
         TForm1 &w = fx.create();
         w.portListSource = [&] { return ports; };
         PortEvents events(w);
-        QElapsedTimer clock;
-        clock.start();
-
-        w.BtPortScanClick();
-
         // Two silent ports came first; one silent probe's time, not two.
-        QVERIFY2(clock.elapsed() >= 1600 && clock.elapsed() < 3300, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(scanLongerThanOneProbe(w), QString());
         QVERIFY(w.ApdComPort1.isOpen());
         QCOMPARE(events.opened, QStringList{ports[2]});
         QCOMPARE(w.ComPortCb1A->currentText(), ports[2]);
@@ -327,12 +333,7 @@ private slots:
         TForm1 &w = fx.create();
         w.portListSource = [&] { return ports; };
         PortEvents events(w);
-        QElapsedTimer clock;
-        clock.start();
-
-        w.BtPortScanClick();
-
-        QVERIFY2(clock.elapsed() >= 1600 && clock.elapsed() < 3300, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(scanLongerThanOneProbe(w), QString());
         QVERIFY(events.opened.isEmpty());
         QCOMPARE(notConnectedMismatch(w), QString());
         QCOMPARE(w.ComPortCb1A->currentText(), ports.last());
