@@ -360,7 +360,7 @@ void TForm1::BtSetDefaultClick()
     }
     if (defaults.setsNotWritten)
         ZpNotWritten = true;
-    moveTickedPose(*this, 20, 232);
+    moveTickedPose(*this, DefaultsPoseSteps, DefaultsPoseTotalMs);
 }
 
 void TForm1::CBoxRun1Click()
@@ -402,8 +402,6 @@ void TForm1::BtLoadFileClick()
         messages().showError(this, file.error);
         return;
     }
-    if (file.status == ZeroPointFileLoad::NotANumber)
-        throw ConversionError(file.badText);
     if (file.status == ZeroPointFileLoad::Invalid) {
         messages().ShowMessage(this, CalibrationMessages::FileInvalid);
         return;
@@ -420,7 +418,7 @@ void TForm1::BtLoadFileClick()
     const QString changes = changesAgainstRobot(RobotZeroPoints, file.values);
     if (!changes.isEmpty())
         appendLog(uiTexts[Text::LoadChanges].arg(changes));
-    moveTickedPose(*this, 10, 244);
+    moveTickedPose(*this, LoadedPoseSteps, LoadedPoseTotalMs);
 }
 
 void TForm1::BtSaveFileClick()

@@ -12,10 +12,7 @@ bool TForm1::FormCloseQuery()
     BoxTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = ZpEdits[i]->text();
-    const CloseQuestion question = closeQuestion(texts, RobotZeroPoints, ZpNotWritten);
-    switch (question.outcome) {
-    case CloseQuestion::NotANumber:
-        throw ConversionError(question.badText);
+    switch (closeQuestion(texts, RobotZeroPoints, ZpNotWritten)) {
     case CloseQuestion::Ask:
         return messages().askYesNo(this, uiTexts[Text::QuitUnwritten], uiTexts[Text::QuitTitle]);
     case CloseQuestion::Close:

@@ -4,20 +4,11 @@
 
 CloseQuestion closeQuestion(const BoxTexts &texts, const ZeroPointRow &robot, bool notWritten)
 {
-    CloseQuestion result;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].isEmpty())
             continue;
-        int value = 0;
-        if (!TryStrToInt(texts[i], &value)) {
-            result.outcome = CloseQuestion::NotANumber;
-            result.badText = texts[i];
-            return result;
-        }
-        if (lowByte(value) != robot[i] || notWritten) {
-            result.outcome = CloseQuestion::Ask;
-            return result;
-        }
+        if (lowByte(StrToInt(texts[i])) != robot[i] || notWritten)
+            return CloseQuestion::Ask;
     }
-    return result;
+    return CloseQuestion::Close;
 }

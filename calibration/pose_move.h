@@ -46,3 +46,9 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
 // The move that ticking a pose box makes: 10 steps over 244 ms.
 constexpr int PoseBoxSteps = 10;
 constexpr int PoseBoxTotalMs = 244;
+// The move to the new row in a ticked pose mode after the defaults are set:
+// 20 steps over 232 ms, and after a file is loaded: 10 steps over 244 ms.
+constexpr int DefaultsPoseSteps = 20;
+constexpr int DefaultsPoseTotalMs = 232;
+constexpr int LoadedPoseSteps = 10;
+constexpr int LoadedPoseTotalMs = 244;

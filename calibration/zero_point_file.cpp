@@ -29,12 +29,7 @@ ZeroPointFileLoad loadZeroPointFile(const QString &path)
     }
     for (std::size_t i = 0; i < result.values.size(); ++i) {
         const QString text = file.readString(Section, key(i), QStringLiteral("0"));
-        int value = 0;
-        if (!TryStrToInt(text, &value)) {
-            result.status = ZeroPointFileLoad::NotANumber;
-            result.badText = text;
-            return result;
-        }
+        const int value = StrToInt(text);
         if (value < 1 || value > 255) {
             result.status = ZeroPointFileLoad::Invalid;
             return result;

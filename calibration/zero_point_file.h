@@ -11,17 +11,16 @@ class IniFile;
 // ID10..ID25 (written, never read).
 
 struct ZeroPointFileLoad {
-    enum Status { Loaded, Invalid, NotANumber, Unreadable };
+    enum Status { Loaded, Invalid, Unreadable };
     Status status = Invalid;
     ZeroPointRow values{};
-    QString badText; // NotANumber: the value that is not a whole number
-    QString error;   // Unreadable: names the file and the reason
+    QString error; // Unreadable: names the file and the reason
 };
 
 // Reads ID0..ID15 of "LINK" in order; a missing file, section or key reads as
 // "0". A value outside 1..255 makes the file Invalid (a servo never holds 0,
 // and no value is cut to 8 bits); a value that is not a whole number stops the
-// reading as NotANumber. A path that is not a regular file, a file over the
+// reading with ConversionError. A path that is not a regular file, a file over the
 // size limit or one that cannot be read is Unreadable; nothing is read then.
 ZeroPointFileLoad loadZeroPointFile(const QString &path);
 

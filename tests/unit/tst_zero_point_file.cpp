@@ -3,6 +3,7 @@
 #include "core/safe_file.h"
 #include "core/text_decoding.h"
 #include "calibration/zero_point_file.h"
+#include "core/conversions.h"
 #include "calibration/zero_point_tables.h"
 #include "support/fifo.h"
 #include "support/small_filesystem.h"
@@ -123,7 +124,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<ZeroPointFileLoad::Status>("status");
-        QTest::addColumn<QString>("badText");
+        QTest::addColumn<QString>("badText"); // null: every value is a number
         QTest::addColumn<int>("value4");
 
         QTest::newRow("sound") << linkSection() << ZeroPointFileLoad::Loaded << QString() << 105;
@@ -141,9 +142,10 @@ private slots:
         QTest::newRow("key missing") << linkSection(7) << ZeroPointFileLoad::Invalid << QString() << 0;
         QTest::newRow("ID9=0") << linkSection(9, "ID9=0") << ZeroPointFileLoad::Invalid << QString() << 0;
         QTest::newRow("256") << linkSection(3, "ID3=256") << ZeroPointFileLoad::Invalid << QString() << 0;
-        QTest::newRow("abc") << linkSection(4, "ID4=abc") << ZeroPointFileLoad::NotANumber << QStringLiteral("abc")
-                             << 0;
-        QTest::newRow("empty value") << linkSection(4, "ID4=") << ZeroPointFileLoad::NotANumber << QString() << 0;
+        // A value that is no number stops the load; the error names it whole.
+        QTest::newRow("abc") << linkSection(4, "ID4=abc") << ZeroPointFileLoad::Invalid << QStringLiteral("abc") << 0;
+        QTest::newRow("empty value") << linkSection(4, "ID4=") << ZeroPointFileLoad::Invalid << QStringLiteral("")
+                                     << 0;
         // Servo order decides which fault counts: the 0 of ID2 comes first.
         QTest::newRow("0 before abc") << linkSection(2, "ID2=0").replace("ID6=107", "ID6=abc")
                                       << ZeroPointFileLoad::Invalid << QString() << 0;
@@ -157,9 +159,17 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("set.INI"));
         QVERIFY(writeFile(path, content));
+        if (!badText.isNull()) {
+            try {
+                loadZeroPointFile(path);
+                QFAIL("loaded a value that is no number");
+            } catch (const ConversionError &e) {
+                QCOMPARE(e.message(), ConversionError(badText).message());
+            }
+            return;
+        }
         const ZeroPointFileLoad load = loadZeroPointFile(path);
         QCOMPARE(load.status, status);
-        QCOMPARE(load.badText, badText);
         if (status == ZeroPointFileLoad::Loaded)
             QCOMPARE(int(load.values[4]), value4);
     }
