@@ -23,13 +23,14 @@ bool ensureZeroPoints(PoseMoveHost &host)
             continue;
         leaveDirectMode(host.port());
         const ControllerReply read = requestZeroPoints(host.port());
+        if (read.zeroPoints)
+            host.zeroPointsRead(*read.zeroPoints);
         if (read.checksumWrong)
             host.warnNoisyLine();
         if (!read.zeroPoints) {
             host.showMessage(CalibrationMessages::ReadFailed);
             return false;
         }
-        host.zeroPointsRead(*read.zeroPoints);
         enterDirectMode(host.port());
     }
     return true;
