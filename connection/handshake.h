@@ -75,10 +75,11 @@ QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor)
 // Each query has three attempts in all, whether an attempt met silence or a
 // reply with a wrong checksum; such a reply is taken on the last attempt and
 // the log warns that the line may be noisy.
-// Closes the port when the controller fails a check. After every wait it
-// makes sure the port is still open in the same session; if not, it ends at
-// once without touching the port or the view, whose closed state the
-// port-closed handler has set.
+// Returns how it ended and what the controller told it; the caller keeps
+// what it needs. Closes the port when the controller fails a check. After
+// every wait it makes sure the port is still open in the same session; if
+// not, it ends at once without touching the port or the view, whose closed
+// state the port-closed handler has set.
 //
 // answered: the opening (LeaveDirectModeFrame, the settling wait, the version
 // query) already ran on this very port and got this answer, as the scan's
