@@ -182,15 +182,12 @@ void TForm1::zeroPointsEchoed(const ZeroPointRow &values)
     }
 }
 
-void TForm1::platformModeReceived(std::uint8_t mode)
-{
-    PlatformMode = mode;
-}
-
 void TForm1::setTransmitting(bool active)
 {
-    // Painted when events are next processed, as the servo exchanges do
-    // right after each change; a synchronous repaint would wait for the
-    // display server.
+    // Lit is painted at once, before the bytes go out, since the exchange
+    // may end before the window next processes its events; white is painted
+    // when it does, which saves a trip to the display server per exchange.
     Shape_tx1->setBrushColor(active ? Colors::Lime : Colors::White);
+    if (active)
+        Shape_tx1->repaint();
 }

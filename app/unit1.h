@@ -26,20 +26,13 @@
 
 class UpDownButton;
 
-// Firmware version learned by the handshake; compared as major * 100 + minor.
-struct FirmwareVersionInfo {
-    std::uint8_t major = 0;
-    std::uint8_t minor = 0;
-    int value() const { return major * 100 + minor; }
-};
-
 // The tool's one window. Its controls carry their designed names (as members
 // and as objectName); its handlers are thin and call into link/, protocol/,
 // calibration/ and remote/. Handlers are defined in one file per subsystem:
 // unit1.cpp (start-up, shared helpers), unit1_texts.cpp, unit1_connection.cpp,
 // unit1_calibration.cpp, unit1_shutdown.cpp, unit1_remote.cpp, and the
 // keyboard and screen-reader set-up in unit1_keyboard.cpp and unit1_accessibility.cpp.
-class TForm1 : public QWidget, public Ui::TForm1, public ControllerReplySink, public TransmitLamp {
+class TForm1 : public QWidget, public Ui::TForm1, public TransmitLamp {
     Q_OBJECT
 public:
     // Where start-up reads its files and how boxes are shown; tests point these
@@ -63,9 +56,9 @@ public:
     std::array<UpDownButton *, 16> UpDowns{}; // UpDown0 .. UpDown15
     ZeroPointRow RobotZeroPoints{};            // 0 = unset
     bool ZpNotWritten = false;
-    FirmwareVersionInfo FirmwareVersion;
-    std::uint8_t PlatformMode = 0;
-    bool ControllerFound = false;
+    // How the last handshake on this window's port ended and what the
+    // controller told it; none before the first one and while one runs.
+    std::optional<HandshakeOutcome> lastHandshake;
     UiTexts uiTexts;
     UiFont uiFont;
     const Options &options() const { return options_; }
@@ -105,13 +98,6 @@ public:
     void ApdComPort1TriggerAvail(bool copying);
     void BtHandyMouseUp();
     void BtPortScanClick();
-    // A scan is running (its handshakes run inside it); a press of BtHandy
-    // during it asks it to stop.
-    bool scanRunning = false;
-    StopRequest scanStop;
-    // The scan's probe already ran the handshake's opening on the port being
-    // taken over and got this answer.
-    std::optional<VersionAnswer> probedAnswer;
     void logPortProblem(const QString &portName, const PortProblem &problem);
 
     // ---- zero points (unit1_calibration.cpp) --------------------------------
@@ -137,10 +123,10 @@ public:
     void ButtonListCbChange();
     void SendBtnClick();
 
-    // ControllerReplySink
-    void zeroPointsRead(const ZeroPointRow &values) override;
-    void zeroPointsEchoed(const ZeroPointRow &values) override;
-    void platformModeReceived(std::uint8_t mode) override;
+    // A read's values: RobotZeroPoints, the boxes (text, white) and the up/downs.
+    void zeroPointsRead(const ZeroPointRow &values);
+    // A write's echo equal to what was sent: the boxes (text, white).
+    void zeroPointsEchoed(const ZeroPointRow &values);
     // TransmitLamp
     void setTransmitting(bool active) override;
 
@@ -162,6 +148,14 @@ private:
     void lookForAdapter();
     void connectCalibrationHandlers(); // unit1_calibration.cpp
     void connectRemoteHandlers();      // unit1_remote.cpp
+    class WindowScanHost;              // unit1_connection.cpp
+
+    // The running scan's stop request: a press of BtHandy while the scan's
+    // probes run raises it.
+    StopRequest scanStop_;
+    // The scan's probe already ran the handshake's opening on the port being
+    // taken over and got this answer; the handshake goes on from it.
+    std::optional<VersionAnswer> probedAnswer_;
 
     Options options_;
     std::unique_ptr<MessageBoxes> ownMessages_;

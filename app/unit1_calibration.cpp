@@ -62,11 +62,11 @@ InfoSection currentInfo(const TForm1 &w)
     InfoSection info;
     info.time = QDateTime::currentDateTime();
     info.toolVersion = QLatin1String(ProgramVersion);
-    if (w.ApdComPort1.isOpen() && w.ControllerFound) {
+    const std::optional<HandshakeOutcome> &robot = w.lastHandshake;
+    if (w.ApdComPort1.isOpen() && robot && robot->result == HandshakeResult::Connected && robot->version) {
         info.port = w.ComPortCb1A->currentText();
-        info.firmware = QStringLiteral("%1.%2").arg(w.FirmwareVersion.major).arg(w.FirmwareVersion.minor);
-        if (w.FirmwareVersion.value() > 106)
-            info.platformMode = w.PlatformMode;
+        info.firmware = QStringLiteral("%1.%2").arg(robot->version->major).arg(robot->version->minor);
+        info.platformMode = robot->platformMode;
     }
     return info;
 }
@@ -106,17 +106,16 @@ void readBackAfterFailedWrite(TForm1 &w, const ZeroPointRow &written, quint64 se
 {
     if (!w.ApdComPort1.isOpenIn(session))
         return; // the port-closed handler has reset the window
-    CapturingReplySink sink;
-    const ControllerResult read = requestZeroPoints(w.ApdComPort1, sink);
+    const ControllerReply read = requestZeroPoints(w.ApdComPort1);
     if (!w.ApdComPort1.isOpenIn(session))
         return;
     if (read.checksumWrong)
         logNoisyLine(w);
-    if (!read || !sink.values) {
+    if (!read.zeroPoints) {
         w.appendLog(w.uiTexts[Text::WriteReadBackFailed]);
         return;
     }
-    w.RobotZeroPoints = *sink.values;
+    w.RobotZeroPoints = *read.zeroPoints;
     std::array<int, 16> values{};
     std::copy(written.begin(), written.end(), values.begin());
     const RowComparison comparison = compareWithRobot(values, w.RobotZeroPoints);
@@ -134,15 +133,16 @@ void moveTrimmedServo(TForm1 &w, int servo, int position)
         w.appendLog(w.uiTexts[Text::ClickNotSent].arg(servo).arg(position));
         return;
     }
-    MoveServo(w.ApdComPort1, w, static_cast<std::uint8_t>(servo), static_cast<std::uint8_t>(position), MoveMode);
+    MoveServo(w.ApdComPort1, &w, static_cast<std::uint8_t>(servo), static_cast<std::uint8_t>(position), MoveMode);
 }
 
 class WindowPoseHost : public PoseMoveHost {
 public:
     explicit WindowPoseHost(TForm1 &w) : w_(w) {}
     ComPort &port() override { return w_.ApdComPort1; }
-    ControllerReplySink &replies() override { return w_; }
-    TransmitLamp &lamp() override { return w_; }
+    void zeroPointsRead(const ZeroPointRow &values) override { w_.zeroPointsRead(values); }
+    TransmitLamp *lamp() override { return &w_; }
+    void zeroPointsReady() override { QCoreApplication::processEvents(); }
     QString boxText(int servo) const override { return w_.ZpEdits[std::size_t(servo)]->text(); }
     void showMessage(const QString &text) override { w_.messages().ShowMessage(&w_, text); }
     QString silentServoText() const override { return w_.uiTexts[Text::ServoSilentSuffix]; }
@@ -172,7 +172,7 @@ void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
     if (!w.ApdComPort1.isOpen())
         return; // the close unticked both boxes
     if (self->isChecked()) {
-        enterDirectMode(w.ApdComPort1, w);
+        enterDirectMode(w.ApdComPort1);
         if (pose == Pose::Zero)
             w.MoveToZeroPose(PoseBoxSteps, PoseBoxTotalMs, MoveMode);
         else
@@ -282,7 +282,9 @@ void TForm1::BtZpReadClick()
     RobotOperations::Scope op(operations, RobotOperations::ZeroPointRead);
     if (!op || !portReadyForZeroPoints(*this))
         return;
-    const ControllerResult read = requestZeroPoints(ApdComPort1, *this);
+    const ControllerReply read = requestZeroPoints(ApdComPort1);
+    if (read.zeroPoints)
+        zeroPointsRead(*read.zeroPoints);
     if (read.checksumWrong)
         logNoisyLine(*this);
     if (read)
@@ -307,9 +309,11 @@ void TForm1::BtZpWriteClick()
     }
     const ZeroPointRow &values = buffer.values;
     const quint64 session = ApdComPort1.session();
-    const BackedUpWrite write = writeWithBackup(ApdComPort1, *this, values, currentInfo(*this), [this](const QString &path) {
+    const BackedUpWrite write = writeWithBackup(ApdComPort1, values, currentInfo(*this), [this](const QString &path) {
         appendLog(uiTexts[Text::BackupSaved].arg(QDir::toNativeSeparators(path)));
     });
+    if (write.written())
+        zeroPointsEchoed(values);
     if (write.checksumWrong)
         logNoisyLine(*this);
     if (!write.error.isEmpty() && write.status != BackedUpWrite::BackupFailed)

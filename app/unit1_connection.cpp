@@ -103,19 +103,15 @@ public:
     void showRobotPicture() override { w_.ImageORLU->show(); }
     void showModePicture() override { w_.ImagePF->show(); }
     void showMessage(const QString &text) override { w_.messages().ShowMessage(&w_, text); }
-    void versionReceived(std::uint8_t major, std::uint8_t minor) override
-    {
-        w_.FirmwareVersion.major = major;
-        w_.FirmwareVersion.minor = minor;
-        w_.ControllerFound = true;
-    }
-    void processEvents() override { QCoreApplication::processEvents(); }
 
 private:
     TForm1 &w_;
 };
 
-class WindowScanHost : public ScanHost {
+} // namespace
+
+// The scan as the window shows it.
+class TForm1::WindowScanHost : public ScanHost {
 public:
     explicit WindowScanHost(TForm1 &w) : w_(w) {}
 
@@ -136,16 +132,19 @@ public:
             w_.appendLog(name + w_.uiTexts[Text::SearchingSuffix]);
         logTroubles(troubles);
     }
-    void connectProbedPort(int, const QString &device, std::unique_ptr<QSerialPort> port,
-                           const VersionAnswer &answer) override
+    std::optional<HandshakeResult> connectProbedPort(int, const QString &device, std::unique_ptr<QSerialPort> port,
+                                                     const VersionAnswer &answer) override
     {
-        w_.probedAnswer = answer;
+        w_.lastHandshake.reset();
+        w_.probedAnswer_ = answer;
         w_.ApdComPort1.adopt(std::move(port), device);
-        w_.probedAnswer.reset();
+        w_.probedAnswer_.reset();
+        std::optional<HandshakeResult> result;
+        if (w_.lastHandshake)
+            result = w_.lastHandshake->result;
         QCoreApplication::processEvents();
+        return result;
     }
-    bool controllerFound() const override { return w_.ControllerFound; }
-    void setControllerFound(bool found) override { w_.ControllerFound = found; }
     void showNoPortMessage(bool noUsbPort, const QList<PortTrouble> &troubles) override
     {
         logTroubles(troubles);
@@ -161,7 +160,7 @@ public:
         w_.appendLog(w_.uiTexts[Text::ConnectHint]);
         logTroubles(troubles);
     }
-    StopRequest &stopRequest() override { return w_.scanStop; }
+    StopRequest &stopRequest() override { return w_.scanStop_; }
 
 private:
     void logTroubles(const QList<PortTrouble> &troubles)
@@ -172,8 +171,6 @@ private:
 
     TForm1 &w_;
 };
-
-} // namespace
 
 void TForm1::connectConnectionHandlers()
 {
@@ -280,20 +277,23 @@ void TForm1::ApdComPort1TriggerAvail(bool copying)
 
 void TForm1::ApdComPort1PortOpen()
 {
-    const std::optional<VersionAnswer> answered = std::exchange(probedAnswer, std::nullopt);
+    const std::optional<VersionAnswer> answered = std::exchange(probedAnswer_, std::nullopt);
+    lastHandshake.reset();
     // A new connection: an unplugged adapter is no longer waited for.
     stopWatchingForAdapter();
     sessionPort_ = ComPortCb1A->currentText();
     sessionAdapter_ = AdapterIdentity{};
     // A handshake the scan starts runs inside the scan's operation.
-    RobotOperations::Scope op(operations, RobotOperations::Handshake, scanRunning);
+    RobotOperations::Scope op(operations, RobotOperations::Handshake,
+                              operations.current() == RobotOperations::Scan);
     if (!op) {
         // Another operation holds the port; this open cannot be served.
         ApdComPort1.close();
         return;
     }
     WindowConnectionView view(*this);
-    if (runHandshake(ApdComPort1, *this, view, handshakeTexts(uiTexts), answered) == HandshakeResult::Connected)
+    lastHandshake = runHandshake(ApdComPort1, view, handshakeTexts(uiTexts), answered);
+    if (lastHandshake->result == HandshakeResult::Connected)
         rememberConnectedAdapter();
 }
 
@@ -324,14 +324,12 @@ void TForm1::BtHandyMouseUp()
         if (kind != RobotOperations::Handshake && kind != RobotOperations::Scan)
             return;
         if (!ApdComPort1.isOpen()) {
-            if (scanRunning)
-                scanStop.request();
+            if (kind == RobotOperations::Scan)
+                scanStop_.request();
             return;
         }
     }
-    const auto result = runManualConnect(*this);
-    if (scanRunning && result == ManualConnectResult::Disconnected)
-        scanStop.request();
+    runManualConnect(*this);
 }
 
 void TForm1::BtPortScanClick()
@@ -340,16 +338,8 @@ void TForm1::BtPortScanClick()
     RobotOperations::Scope op(operations, RobotOperations::Scan);
     if (!op)
         return;
-    scanRunning = true;
-    scanStop.reset();
-    struct ScanEnd {
-        TForm1 &w;
-        ~ScanEnd()
-        {
-            w.scanRunning = false;
-            w.scanStop.reset();
-        }
-    } scanEnd{*this};
+    scanStop_.reset();
     WindowScanHost host(*this);
+    // What the scan found is on the screen already: the host showed it.
     runPortScan(ApdComPort1, host);
 }

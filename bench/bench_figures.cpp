@@ -99,8 +99,12 @@ Series measureReplyLatencyUs(int runs)
     });
     for (int i = 0; i < runs; ++i) {
         answered = 0;
-        PacketData data{0x01};
-        const bool ok = bool(SendControllerCommand(b.w->ApdComPort1, *b.w, ControllerPacket::ReadZeroPoints, 1, 1, data));
+        const ControllerReply reply =
+            SendControllerCommand(b.w->ApdComPort1, ControllerPacket::ReadZeroPoints, 1, 1, {0x01});
+        const bool ok = bool(reply);
+        // The window shows the values as its read button does.
+        if (reply.zeroPoints)
+            b.w->zeroPointsRead(*reply.zeroPoints);
         const double ms = msSince(answered.load());
         if (ok && answered.load() != 0)
             s.add(ms * 1000.0);

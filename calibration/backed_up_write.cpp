@@ -5,24 +5,23 @@
 
 #include <QDateTime>
 
-BackedUpWrite writeWithBackup(ComPort &port, ControllerReplySink &sink, const ZeroPointRow &values, InfoSection info,
+BackedUpWrite writeWithBackup(ComPort &port, const ZeroPointRow &values, InfoSection info,
                               const std::function<void(const QString &)> &backedUp, const QString &folder)
 {
     BackedUpWrite result;
     const quint64 session = port.session();
 
-    CapturingReplySink current;
-    const ControllerResult read = requestZeroPoints(port, current);
+    const ControllerReply read = requestZeroPoints(port);
     result.checksumWrong = read.checksumWrong;
     if (!port.isOpenIn(session)) {
         result.status = BackedUpWrite::PortLost;
         return result;
     }
-    if (!read || !current.values) {
+    if (!read.zeroPoints) {
         result.status = BackedUpWrite::ReadFailed;
         return result;
     }
-    result.before = *current.values;
+    result.before = *read.zeroPoints;
 
     info.time = QDateTime::currentDateTime();
     info.written = values;
@@ -36,7 +35,7 @@ BackedUpWrite writeWithBackup(ComPort &port, ControllerReplySink &sink, const Ze
     if (backedUp)
         backedUp(backup.path);
 
-    const ControllerResult stored = storeZeroPoints(port, sink, values);
+    const ControllerReply stored = storeZeroPoints(port, values);
     result.checksumWrong = result.checksumWrong || stored.checksumWrong;
     WriteOutcome outcome = WriteOutcome::Ok;
     if (stored)

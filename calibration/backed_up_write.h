@@ -31,11 +31,10 @@ struct BackedUpWrite {
     bool attempted() const { return status == Written || status == EchoMismatch || status == NoEcho; }
 };
 
-// Reads, backs up, writes. The echo of a successful write reaches sink, as
-// every write's does; the read for the backup does not touch it. info names the
-// robot (port, firmware, mode); its time and WRITTEN are filled in here.
-// backedUp, when given, learns the backup's path as soon as it is saved, before
-// the write goes out.
-BackedUpWrite writeWithBackup(ComPort &port, ControllerReplySink &sink, const ZeroPointRow &values, InfoSection info,
+// Reads, backs up, writes. Written means the robot echoed exactly `values`;
+// showing them is the caller's. info names the robot (port, firmware, mode);
+// its time and WRITTEN are filled in here. backedUp, when given, learns the
+// backup's path as soon as it is saved, before the write goes out.
+BackedUpWrite writeWithBackup(ComPort &port, const ZeroPointRow &values, InfoSection info,
                               const std::function<void(const QString &)> &backedUp = {},
                               const QString &folder = backupFolder());

@@ -10,11 +10,10 @@ constexpr quint32 ModeSwitchMs = 50;
 
 // Asked again only after a reply with a wrong checksum, 20 ms later, and only
 // while the port stays open in the session the request started in.
-ControllerResult askZeroPoints(ComPort &port, ControllerReplySink &sink, std::uint8_t type, std::uint8_t length,
-                               PacketData &data)
+ControllerReply askZeroPoints(ComPort &port, std::uint8_t type, std::uint8_t length, const PacketData &data)
 {
     const quint64 session = port.session();
-    return askController(port, sink, type, length, data, false, [&port, session] {
+    return askController(port, type, length, data, false, [&port, session] {
         WaitMs(ControllerRetryGapMs);
         return port.isOpenIn(session);
     });
@@ -28,24 +27,23 @@ void leaveDirectMode(ComPort &port)
     WaitMs(ModeSwitchMs);
 }
 
-bool enterDirectMode(ComPort &port, ControllerReplySink &sink)
+bool enterDirectMode(ComPort &port)
 {
-    PacketData data{0x01};
-    const bool sent = bool(SendControllerCommand(port, sink, ControllerPacket::EnterDirectMode, 0x01, 1, data));
+    const PacketData data{0x01};
+    const bool sent = bool(SendControllerCommand(port, ControllerPacket::EnterDirectMode, 0x01, 1, data));
     WaitMs(ModeSwitchMs);
     return sent;
 }
 
-ControllerResult requestZeroPoints(ComPort &port, ControllerReplySink &sink)
+ControllerReply requestZeroPoints(ComPort &port)
 {
-    PacketData data{0x01};
-    return askZeroPoints(port, sink, ControllerPacket::ReadZeroPoints, 1, data);
+    const PacketData data{0x01};
+    return askZeroPoints(port, ControllerPacket::ReadZeroPoints, 1, data);
 }
 
-ControllerResult storeZeroPoints(ComPort &port, ControllerReplySink &sink, const ZeroPointRow &values)
+ControllerReply storeZeroPoints(ComPort &port, const ZeroPointRow &values)
 {
     PacketData data{};
     std::copy(values.begin(), values.end(), data.begin());
-    return askZeroPoints(port, sink, ControllerPacket::WriteZeroPoints, static_cast<std::uint8_t>(values.size()),
-                         data);
+    return askZeroPoints(port, ControllerPacket::WriteZeroPoints, static_cast<std::uint8_t>(values.size()), data);
 }

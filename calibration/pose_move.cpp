@@ -9,7 +9,6 @@
 #include "protocol/servo_exchange.h"
 #include "protocol/servo_frames.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace {
@@ -23,14 +22,16 @@ bool ensureZeroPoints(PoseMoveHost &host)
         if (!host.boxText(i).isEmpty())
             continue;
         leaveDirectMode(host.port());
-        const ControllerResult read = requestZeroPoints(host.port(), host.replies());
+        const ControllerReply read = requestZeroPoints(host.port());
+        if (read.zeroPoints)
+            host.zeroPointsRead(*read.zeroPoints);
         if (read.checksumWrong)
             host.warnNoisyLine();
-        if (!read) {
+        if (!read.zeroPoints) {
             host.showMessage(CalibrationMessages::ReadFailed);
             return false;
         }
-        enterDirectMode(host.port(), host.replies());
+        enterDirectMode(host.port());
     }
     return true;
 }
@@ -57,7 +58,7 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
 
     if (!ensureZeroPoints(host))
         return PoseMoveResult::ReadFailed;
-    QCoreApplication::processEvents();
+    host.zeroPointsReady();
     if (!port.isOpenIn(session))
         return PoseMoveResult::PortLost;
 

@@ -4,8 +4,9 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/zero_point_row.h"
+
 class ComPort;
-class ControllerReplySink;
 class TransmitLamp;
 
 // What a pose move needs from the window.
@@ -14,8 +15,13 @@ public:
     virtual ~PoseMoveHost() = default;
     virtual ComPort &port() = 0;
     // Takes the zero points of a read made for the move (boxes, robot values, up/downs).
-    virtual ControllerReplySink &replies() = 0;
-    virtual TransmitLamp &lamp() = 0;
+    virtual void zeroPointsRead(const ZeroPointRow &values) = 0;
+    // Told when servo queries and moves go out; may be null.
+    virtual TransmitLamp *lamp() = 0;
+    // Every box holds a zero point now and the servos are about to be asked:
+    // the window processes its pending events here (it shows a row that a
+    // read has just filled), and may learn that the port has closed.
+    virtual void zeroPointsReady() = 0;
     virtual QString boxText(int servo) const = 0;
     virtual void showMessage(const QString &text) = 0;
     // Follows "vMD [ " and the servo ID in the message about a silent servo (T23).

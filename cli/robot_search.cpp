@@ -50,13 +50,11 @@ public:
             printLine(name + texts_[Text::SearchingSuffix]);
         report(troubles);
     }
-    void connectProbedPort(int index, const QString &device, std::unique_ptr<QSerialPort> port,
-                           const VersionAnswer &answer) override
+    std::optional<HandshakeResult> connectProbedPort(int index, const QString &device, std::unique_ptr<QSerialPort> port,
+                                                     const VersionAnswer &answer) override
     {
-        session_.adoptProbedPort(names_.value(index, device), device, std::move(port), answer);
+        return session_.adoptProbedPort(names_.value(index, device), device, std::move(port), answer);
     }
-    bool controllerFound() const override { return session_.controllerAnswered(); }
-    void setControllerFound(bool found) override { session_.setControllerAnswered(found); }
     void showNoPortMessage(bool noUsbPort, const QList<PortTrouble> &troubles) override
     {
         report(troubles);

@@ -21,8 +21,9 @@ class SessionPoseHost : public PoseMoveHost {
 public:
     explicit SessionPoseHost(RobotSession &s) : s_(s) {}
     ComPort &port() override { return s_.port_; }
-    ControllerReplySink &replies() override { return s_; }
-    TransmitLamp &lamp() override { return s_; }
+    void zeroPointsRead(const ZeroPointRow &values) override { s_.zeroPointsRead(values); }
+    TransmitLamp *lamp() override { return nullptr; }
+    void zeroPointsReady() override { QCoreApplication::processEvents(); }
     QString boxText(int servo) const override { return s_.boxTexts_[std::size_t(servo)]; }
     void showMessage(const QString &text) override { s_.message_ = text; }
     QString silentServoText() const override { return s_.texts_[Text::ServoSilentSuffix]; }
@@ -37,7 +38,11 @@ RobotSession::RobotSession()
 {
     // The handshake runs inside every open, as in the window.
     QObject::connect(&port_, &ComPort::portOpened, [this] {
-        handshake_ = runHandshake(port_, *this, *this, handshakeTexts(texts_), std::exchange(probedAnswer_, std::nullopt));
+        handshake_ = runHandshake(port_, *this, handshakeTexts(texts_), std::exchange(probedAnswer_, std::nullopt));
+        if (handshake_->version)
+            version_ = handshake_->version;
+        if (handshake_->platformMode)
+            mode_ = *handshake_->platformMode;
     });
 }
 
@@ -53,8 +58,9 @@ bool RobotSession::openPort(const QString &portName, QString *reason)
     return opening.opened;
 }
 
-void RobotSession::adoptProbedPort(const QString &portName, const QString &device, std::unique_ptr<QSerialPort> port,
-                                   const VersionAnswer &answer)
+std::optional<HandshakeResult> RobotSession::adoptProbedPort(const QString &portName, const QString &device,
+                                                            std::unique_ptr<QSerialPort> port,
+                                                            const VersionAnswer &answer)
 {
     portText_ = portName;
     handshake_.reset();
@@ -62,6 +68,9 @@ void RobotSession::adoptProbedPort(const QString &portName, const QString &devic
     port_.setBaud(baud_);
     port_.adopt(std::move(port), device);
     probedAnswer_.reset();
+    if (!handshake_)
+        return std::nullopt;
+    return handshake_->result;
 }
 
 Outcome RobotSession::connect(const PortChoice &choice)
@@ -96,7 +105,7 @@ Outcome RobotSession::handshakeOutcome() const
         return {ExitCode::Interrupted, QStringLiteral("interrupted while connecting")};
     if (!handshake_)
         return {ExitCode::RobotFailed, QStringLiteral("%1: the connection was not made").arg(portText_)};
-    switch (*handshake_) {
+    switch (handshake_->result) {
     case HandshakeResult::Connected:
         return {};
     case HandshakeResult::NoVersionReply:
@@ -132,7 +141,9 @@ Outcome RobotSession::readZeroPoints()
     if (interrupted_ || !port_.isOpen())
         return lostOr({});
     ::leaveDirectMode(port_);
-    const ControllerResult read = requestZeroPoints(port_, *this);
+    const ControllerReply read = requestZeroPoints(port_);
+    if (read.zeroPoints)
+        zeroPointsRead(*read.zeroPoints);
     if (read.checksumWrong)
         appendLog(texts_[Text::NoisyLine].arg(portText_));
     if (read)
@@ -144,7 +155,7 @@ Outcome RobotSession::storeZeroPoints(const ZeroPointRow &values)
 {
     if (interrupted_ || !port_.isOpen())
         return lostOr({});
-    const ControllerResult stored = ::storeZeroPoints(port_, *this, values);
+    const ControllerReply stored = ::storeZeroPoints(port_, values);
     writeEchoed_ = stored.replied;
     if (stored.checksumWrong)
         appendLog(texts_[Text::NoisyLine].arg(portText_));
@@ -161,7 +172,7 @@ Outcome RobotSession::showPose(Pose pose)
         return lostOr({});
     boxTexts_ = BoxTexts{};
     message_.clear();
-    enterDirectMode(port_, *this);
+    enterDirectMode(port_);
     SessionPoseHost host(*this);
     const PoseMoveResult result =
         movePose(host, pose, PoseBoxSteps, PoseBoxTotalMs, ServoFrame::MoveMode);
@@ -217,9 +228,9 @@ void RobotSession::interrupt()
 
 QString RobotSession::firmware() const
 {
-    if (!major_ || !minor_)
+    if (!version_)
         return QString();
-    return QStringLiteral("%1.%2").arg(*major_).arg(*minor_);
+    return QStringLiteral("%1.%2").arg(version_->major).arg(version_->minor);
 }
 
 void RobotSession::zeroPointsRead(const ZeroPointRow &values)
@@ -229,26 +240,7 @@ void RobotSession::zeroPointsRead(const ZeroPointRow &values)
         boxTexts_[i] = QString::number(values[i]);
 }
 
-void RobotSession::zeroPointsEchoed(const ZeroPointRow &) {}
-
-void RobotSession::platformModeReceived(std::uint8_t mode)
-{
-    mode_ = mode;
-}
-
 void RobotSession::appendLog(const QString &line)
 {
     printProgress(line);
-}
-
-void RobotSession::versionReceived(std::uint8_t major, std::uint8_t minor)
-{
-    major_ = major;
-    minor_ = minor;
-    controllerFound_ = true;
-}
-
-void RobotSession::processEvents()
-{
-    QCoreApplication::processEvents();
 }

@@ -23,7 +23,7 @@ struct Outcome {
 // the zero-point and pose operations of the window, called the way the
 // window's handlers call them, so the robot receives the same bytes.
 // Progress (the lines the window puts in its log) goes to standard error.
-class RobotSession : public ControllerReplySink, public ConnectionView, public TransmitLamp {
+class RobotSession : public ConnectionView {
 public:
     RobotSession();
     ~RobotSession() override;
@@ -71,16 +71,10 @@ public:
     // Opens one port, the handshake inside; false with *reason when it cannot be opened.
     bool openPort(const QString &portName, QString *reason);
     // Takes over the open port of a scan's probe that got the version answer;
-    // the handshake goes on from that answer, as in the window.
-    void adoptProbedPort(const QString &portName, const QString &device, std::unique_ptr<QSerialPort> port,
-                         const VersionAnswer &answer);
-    bool controllerAnswered() const { return controllerFound_; }
-    void setControllerAnswered(bool answered) { controllerFound_ = answered; }
-
-    // ControllerReplySink
-    void zeroPointsRead(const ZeroPointRow &values) override;
-    void zeroPointsEchoed(const ZeroPointRow &values) override;
-    void platformModeReceived(std::uint8_t mode) override;
+    // the handshake goes on from that answer, as in the window. Returns how
+    // it ended; none when the port could not be taken over.
+    std::optional<HandshakeResult> adoptProbedPort(const QString &portName, const QString &device,
+                                                   std::unique_ptr<QSerialPort> port, const VersionAnswer &answer);
 
     // ConnectionView
     void showOpenLamps() override {}
@@ -92,26 +86,22 @@ public:
     void showRobotPicture() override {}
     void showModePicture() override {}
     void showMessage(const QString &text) override { message_ = text; }
-    void versionReceived(std::uint8_t major, std::uint8_t minor) override;
-    void processEvents() override;
-
-    // TransmitLamp
-    void setTransmitting(bool) override {}
 
 private:
     friend class SessionPoseHost;
 
     Outcome handshakeOutcome() const;
+    // A read's values: the robot's row, and the boxes a pose move works from.
+    void zeroPointsRead(const ZeroPointRow &values);
     Outcome lostOr(const Outcome &failure) const;
 
     ComPort port_;
     UiTexts texts_;
     QString portText_;
     int baud_ = 0;
-    std::optional<HandshakeResult> handshake_;
+    std::optional<HandshakeOutcome> handshake_;
     std::optional<VersionAnswer> probedAnswer_;
-    bool controllerFound_ = false;
-    std::optional<std::uint8_t> major_, minor_;
+    std::optional<VersionAnswer> version_; // of the last handshake that got one
     std::optional<int> mode_;
     ZeroPointRow robotValues_{};
     BoxTexts boxTexts_;

@@ -13,16 +13,14 @@ using HandshakeTiming::RetryGapMs;
 using HandshakeTiming::SettleMs;
 constexpr int NewestWithoutPlatformQuery = 106;
 
-enum class Query { Answered, Failed, Interrupted };
-
 class Handshake {
 public:
-    Handshake(ComPort &port, ControllerReplySink &sink, ConnectionView &view, const HandshakeTexts &texts)
-        : port_(port), sink_(sink), view_(view), texts_(texts), session_(port.session())
+    Handshake(ComPort &port, ConnectionView &view, const HandshakeTexts &texts)
+        : port_(port), view_(view), texts_(texts), session_(port.session())
     {
     }
 
-    HandshakeResult run(const std::optional<VersionAnswer> &answered)
+    HandshakeOutcome run(const std::optional<VersionAnswer> &answered)
     {
         view_.showOpenLamps();
         view_.hidePictures();
@@ -33,47 +31,40 @@ public:
         view_.clearLog();
         view_.appendLog(view_.portText() + texts_.t10);
 
-        PacketData data{};
         if (answered) {
-            data[0] = answered->major;
-            data[1] = answered->minor;
+            outcome_.version = answered;
         } else {
             // Pushed to the line right before the wait, so the controller's
             // settling time counts from when it really got the frame.
             port_.flush();
             if (!waitMs(SettleMs))
-                return HandshakeResult::Interrupted;
-            switch (query(ControllerPacket::VersionQuery, data)) {
-            case Query::Interrupted:
-                return HandshakeResult::Interrupted;
-            case Query::Failed:
+                return end(HandshakeResult::Interrupted);
+            const std::optional<Answer> reply = query(ControllerPacket::VersionQuery);
+            if (!stillOpen())
+                return end(HandshakeResult::Interrupted);
+            if (!reply) {
                 view_.appendLog(texts_.t22);
                 if (!waitMs(SettleMs))
-                    return HandshakeResult::Interrupted;
+                    return end(HandshakeResult::Interrupted);
                 port_.close();
-                view_.processEvents();
-                return HandshakeResult::NoVersionReply;
-            case Query::Answered:
-                break;
+                return end(HandshakeResult::NoVersionReply);
             }
+            outcome_.version = VersionAnswer{(*reply)[0], (*reply)[1]};
         }
-        const std::uint8_t major = data[0], minor = data[1];
-        view_.versionReceived(major, minor);
+        const VersionAnswer version = *outcome_.version;
         view_.clearLog();
-        view_.appendLog(firmwareLine(texts_.t11, major, minor));
+        view_.appendLog(firmwareLine(texts_.t11, version.major, version.minor));
         warnIfNoisy();
 
-        if (major * 100 + minor > NewestWithoutPlatformQuery) {
-            switch (query(ControllerPacket::PlatformQuery, data)) {
-            case Query::Interrupted:
-                return HandshakeResult::Interrupted;
-            case Query::Failed:
+        if (version.value() > NewestWithoutPlatformQuery) {
+            const std::optional<Answer> reply = query(ControllerPacket::PlatformQuery);
+            if (!stillOpen())
+                return end(HandshakeResult::Interrupted);
+            if (!reply)
                 return refuse(texts_.t21, HandshakeResult::NoPlatformReply);
-            case Query::Answered:
-                break;
-            }
             warnIfNoisy();
-            const std::uint8_t mode = data[1];
+            const std::uint8_t mode = (*reply)[1];
+            outcome_.platformMode = mode;
             if (mode != 1 && mode != 4) {
                 view_.showModePicture();
                 view_.appendLog(texts_.t19);
@@ -88,10 +79,12 @@ public:
             SendServoSetting(port_, id, 0x0B, 0x0F, 0x19);
             SendServoSetting(port_, id, 0x18, 0x00, 0x00);
         }
-        return stillOpen() ? HandshakeResult::Connected : HandshakeResult::Interrupted;
+        return end(stillOpen() ? HandshakeResult::Connected : HandshakeResult::Interrupted);
     }
 
 private:
+    using Answer = std::array<std::uint8_t, 2>;
+
     bool stillOpen() const { return port_.isOpenIn(session_); }
 
     bool waitMs(quint32 ms)
@@ -100,16 +93,21 @@ private:
         return stillOpen();
     }
 
-    // Up to three attempts, 20 ms apart; every attempt sends the data byte 0x01.
-    Query query(std::uint8_t type, PacketData &data)
+    HandshakeOutcome end(HandshakeResult result)
     {
-        data[0] = 0x01;
-        const ControllerResult result = askController(port_, sink_, type, 1, data, true,
-                                                      [this] { return waitMs(ControllerRetryGapMs); });
-        if (!stillOpen())
-            return Query::Interrupted;
-        noisy_ = result.checksumWrong;
-        return result.applied ? Query::Answered : Query::Failed;
+        outcome_.result = result;
+        return outcome_;
+    }
+
+    // Up to three attempts, 20 ms apart; every attempt sends the data byte
+    // 0x01. The reply's two payload bytes; none when no reply was taken.
+    std::optional<Answer> query(std::uint8_t type)
+    {
+        const PacketData data{0x01};
+        const ControllerReply reply =
+            askController(port_, type, 1, data, true, [this] { return waitMs(ControllerRetryGapMs); });
+        noisy_ = reply.checksumWrong;
+        return reply.answer;
     }
 
     // After a reply taken in spite of its checksum.
@@ -120,20 +118,20 @@ private:
     }
 
     // Tells the user, then closes the port (unless it closed meanwhile).
-    HandshakeResult refuse(const QString &message, HandshakeResult result)
+    HandshakeOutcome refuse(const QString &message, HandshakeResult result)
     {
         view_.showMessage(message);
         if (!stillOpen())
-            return HandshakeResult::Interrupted;
+            return end(HandshakeResult::Interrupted);
         port_.close();
-        return result;
+        return end(result);
     }
 
     ComPort &port_;
-    ControllerReplySink &sink_;
     ConnectionView &view_;
     const HandshakeTexts &texts_;
     const quint64 session_;
+    HandshakeOutcome outcome_;
     bool noisy_ = false; // the last query's reply was taken with a wrong checksum
 };
 
@@ -150,8 +148,8 @@ QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor)
     return QStringLiteral("%1 %2.%3]").arg(t11, QString::number(major), QString::number(minor));
 }
 
-HandshakeResult runHandshake(ComPort &port, ControllerReplySink &sink, ConnectionView &view,
-                             const HandshakeTexts &texts, const std::optional<VersionAnswer> &answered)
+HandshakeOutcome runHandshake(ComPort &port, ConnectionView &view, const HandshakeTexts &texts,
+                              const std::optional<VersionAnswer> &answered)
 {
-    return Handshake(port, sink, view, texts).run(answered);
+    return Handshake(port, view, texts).run(answered);
 }

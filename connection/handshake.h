@@ -6,7 +6,6 @@
 #include <optional>
 
 class ComPort;
-class ControllerReplySink;
 
 // What the handshake shows and records on the window. The window implements
 // it with an adapter; tests may pass a recorder.
@@ -26,9 +25,6 @@ public:
     virtual void showModePicture() = 0;  // how to switch the controller's mode
     // A message with one OK button; returns when the user has closed it.
     virtual void showMessage(const QString &text) = 0;
-    // A version reply arrived: the firmware version, and a controller was found.
-    virtual void versionReceived(std::uint8_t major, std::uint8_t minor) = 0;
-    virtual void processEvents() = 0;
 };
 
 // The interface texts the handshake shows, by their keys.
@@ -60,6 +56,14 @@ constexpr int Attempts = 3;    // of each query
 struct VersionAnswer {
     std::uint8_t major = 0;
     std::uint8_t minor = 0;
+    int value() const { return major * 100 + minor; } // compared as a number: 1.7 is 107
+};
+
+// How a handshake ended and what the controller told it.
+struct HandshakeOutcome {
+    HandshakeResult result = HandshakeResult::Interrupted;
+    std::optional<VersionAnswer> version;     // the controller answered the version query
+    std::optional<std::uint8_t> platformMode; // it answered the platform query (firmware newer than 1.06)
 };
 
 // "[firmware 1.7]": the T11 text, a blank, major.minor in decimal, "]".
@@ -71,14 +75,15 @@ QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor)
 // Each query has three attempts in all, whether an attempt met silence or a
 // reply with a wrong checksum; such a reply is taken on the last attempt and
 // the log warns that the line may be noisy.
-// Closes the port when the controller fails a check. After every wait it
-// makes sure the port is still open in the same session; if not, it ends at
-// once without touching the port or the view, whose closed state the
-// port-closed handler has set.
+// Returns how it ended and what the controller told it; the caller keeps
+// what it needs. Closes the port when the controller fails a check. After
+// every wait it makes sure the port is still open in the same session; if
+// not, it ends at once without touching the port or the view, whose closed
+// state the port-closed handler has set.
 //
 // answered: the opening (LeaveDirectModeFrame, the settling wait, the version
 // query) already ran on this very port and got this answer, as the scan's
 // probe does; the handshake then shows its opening and goes on from the
 // answer, so the controller receives every request once.
-HandshakeResult runHandshake(ComPort &port, ControllerReplySink &sink, ConnectionView &view,
-                             const HandshakeTexts &texts, const std::optional<VersionAnswer> &answered = std::nullopt);
+HandshakeOutcome runHandshake(ComPort &port, ConnectionView &view, const HandshakeTexts &texts,
+                              const std::optional<VersionAnswer> &answered = std::nullopt);

@@ -62,8 +62,6 @@ ScanResult runPortScan(ComPort &port, ScanHost &host)
         return ScanResult::NoPort;
     }
 
-    // Only a controller that answers during this scan counts.
-    host.setControllerFound(false);
     const std::optional<qint32> baud = host.baudRate();
     if (!baud) {
         // A speed that is no number opens no port, as with the button.
@@ -80,13 +78,12 @@ ScanResult runPortScan(ComPort &port, ScanHost &host)
     }
     if (round.answered >= 0) {
         host.selectPort(round.answered);
-        host.connectProbedPort(round.answered, devices[round.answered], std::move(round.port), round.version);
-        if (host.controllerFound()) {
-            // The button stays as the handshake left it: disabled while
-            // connected, enabled after a refused mode closed the port.
-            host.setControllerFound(false);
+        const std::optional<HandshakeResult> handshake =
+            host.connectProbedPort(round.answered, devices[round.answered], std::move(round.port), round.version);
+        // The button stays as the handshake left it: disabled while
+        // connected, enabled after a refused mode closed the port.
+        if (handshake)
             return ScanResult::Found;
-        }
     }
     disconnectPort(port);
     if (!round.stopped)

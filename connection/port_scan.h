@@ -38,11 +38,12 @@ public:
     // The probes start on these ports; the others cannot be used, for these reasons.
     virtual void showProbing(const QStringList &names, const QList<PortTrouble> &troubles) = 0;
     // The probe on entry index got the version answer: the window's port
-    // takes over its open port and the handshake goes on inside.
-    virtual void connectProbedPort(int index, const QString &device, std::unique_ptr<QSerialPort> port,
-                                   const VersionAnswer &answer) = 0;
-    virtual bool controllerFound() const = 0;
-    virtual void setControllerFound(bool found) = 0;
+    // takes over its open port and the handshake goes on inside. Returns how
+    // that handshake ended; none when the port could not be taken over and
+    // no handshake ran.
+    virtual std::optional<HandshakeResult> connectProbedPort(int index, const QString &device,
+                                                             std::unique_ptr<QSerialPort> port,
+                                                             const VersionAnswer &answer) = 0;
     // No listed port can be used. noUsbPort: the system lists no USB serial port at all.
     virtual void showNoPortMessage(bool noUsbPort, const QList<PortTrouble> &troubles) = 0;
     // No controller answered, or the user stopped the scan.
@@ -53,7 +54,8 @@ public:
 
 enum class ScanResult {
     NoPort,   // no port could be opened
-    Found,    // a controller answered the version query (its mode may still have been refused)
+    Found,    // a controller answered the version query and the handshake ran on its port
+              // (its mode may still have been refused, or the port closed under it)
     NotFound, // every port was tried
     Stopped,  // the user ended the scan
 };

@@ -16,33 +16,25 @@ ZeroPointRow payloadRow(const ReceiveBuffer &rx)
     return row;
 }
 
-// Applies a recognised reply; returns the exchange's result.
-bool decode(const ReceiveBuffer &rx, ControllerReplySink &sink, std::uint8_t type, PacketData &data)
+// Takes a recognised reply into `reply`; false when it is not taken.
+bool decode(const ReceiveBuffer &rx, std::uint8_t type, const PacketData &data, ControllerReply &reply)
 {
     const std::uint8_t *payload = rx.RxBuffer.data() + ControllerPacket::HeaderSize;
     switch (type) {
-    case ControllerPacket::ReadZeroPoints: {
-        const ZeroPointRow row = payloadRow(rx);
-        std::copy(row.begin(), row.end(), data.begin());
-        sink.zeroPointsRead(row);
+    case ControllerPacket::ReadZeroPoints:
+        reply.zeroPoints = payloadRow(rx);
         return true;
-    }
     case ControllerPacket::WriteZeroPoints: {
         const ZeroPointRow row = payloadRow(rx);
         for (std::size_t i = 0; i < row.size(); ++i)
             if (row[i] != data[i])
                 return false;
-        sink.zeroPointsEchoed(row);
+        reply.zeroPoints = row;
         return true;
     }
     case ControllerPacket::PlatformQuery:
-        data[0] = payload[0];
-        data[1] = payload[1];
-        sink.platformModeReceived(payload[1]);
-        return true;
     case ControllerPacket::VersionQuery:
-        data[0] = payload[0];
-        data[1] = payload[1];
+        reply.answer = std::array<std::uint8_t, 2>{payload[0], payload[1]};
         return true;
     default:
         return false;
@@ -51,9 +43,8 @@ bool decode(const ReceiveBuffer &rx, ControllerReplySink &sink, std::uint8_t typ
 
 } // namespace
 
-ControllerResult SendControllerCommand(ComPort &port, ControllerReplySink &sink, std::uint8_t type,
-                                       std::uint8_t parameter, std::uint8_t length, PacketData &data,
-                                       ChecksumRule checksum)
+ControllerReply SendControllerCommand(ComPort &port, std::uint8_t type, std::uint8_t parameter, std::uint8_t length,
+                                      const PacketData &data, ChecksumRule checksum)
 {
     if (length > data.size())
         throw std::invalid_argument("controller request longer than its data buffer");
@@ -68,7 +59,7 @@ ControllerResult SendControllerCommand(ComPort &port, ControllerReplySink &sink,
     port.rx().reset();
     port.write(packet.data(), packet.size());
 
-    ControllerResult result;
+    ControllerReply result;
     if (type == ControllerPacket::EnterDirectMode) {
         result.applied = port.isOpen();
         return result;
@@ -88,20 +79,19 @@ ControllerResult SendControllerCommand(ComPort &port, ControllerReplySink &sink,
     result.checksumWrong = !ControllerPacket::replyChecksumOk(rx.RxBuffer.data(), rx.RxCount);
     if (result.checksumWrong && checksum == ChecksumRule::Refuse)
         return result;
-    result.applied = decode(rx, sink, type, data);
+    result.applied = decode(rx, type, data, result);
     return result;
 }
 
-ControllerResult askController(ComPort &port, ControllerReplySink &sink, std::uint8_t type, std::uint8_t length,
-                               PacketData &data, bool askAgainOnSilence, const std::function<bool()> &beforeRetry)
+ControllerReply askController(ComPort &port, std::uint8_t type, std::uint8_t length, const PacketData &data,
+                              bool askAgainOnSilence, const std::function<bool()> &beforeRetry)
 {
-    ControllerResult result;
+    ControllerReply result;
     for (int attempt = 1; attempt <= ControllerAttempts; ++attempt) {
         if (attempt > 1 && !beforeRetry())
             break;
         const bool last = attempt == ControllerAttempts;
-        // A refused reply changed nothing, so every attempt sends the same data.
-        result = SendControllerCommand(port, sink, type, 0x01, length, data,
+        result = SendControllerCommand(port, type, 0x01, length, data,
                                        last ? ChecksumRule::Accept : ChecksumRule::Refuse);
         if (result.applied || last)
             break;

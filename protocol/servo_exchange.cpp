@@ -4,15 +4,12 @@
 #include "link/wait.h"
 #include "protocol/servo_frames.h"
 
-#include <QCoreApplication>
-
 namespace {
 
-// Lets the lamp repaint before and after the bytes go out.
-void showLamp(TransmitLamp &lamp, bool active)
+void showLamp(TransmitLamp *lamp, bool active)
 {
-    lamp.setTransmitting(active);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (lamp)
+        lamp->setTransmitting(active);
 }
 
 void writeMove(ComPort &port, std::uint8_t id, std::uint8_t position, std::uint8_t mode)
@@ -24,7 +21,7 @@ void writeMove(ComPort &port, std::uint8_t id, std::uint8_t position, std::uint8
 
 } // namespace
 
-int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id)
+int ReadServoPosition(ComPort &port, TransmitLamp *lamp, std::uint8_t id)
 {
     OutputHold hold(port);
     showLamp(lamp, true);
@@ -45,14 +42,14 @@ int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id)
     return result;
 }
 
-void MoveServo(ComPort &port, TransmitLamp &lamp, std::uint8_t id, std::uint8_t position, std::uint8_t mode)
+void MoveServo(ComPort &port, TransmitLamp *lamp, std::uint8_t id, std::uint8_t position, std::uint8_t mode)
 {
     showLamp(lamp, true);
     writeMove(port, id, position, mode);
     showLamp(lamp, false);
 }
 
-TransmitLampLit::TransmitLampLit(TransmitLamp &lamp)
+TransmitLampLit::TransmitLampLit(TransmitLamp *lamp)
     : lamp_(lamp)
 {
     showLamp(lamp_, true);
@@ -60,7 +57,7 @@ TransmitLampLit::TransmitLampLit(TransmitLamp &lamp)
 
 TransmitLampLit::~TransmitLampLit()
 {
-    lamp_.setTransmitting(false);
+    showLamp(lamp_, false);
 }
 
 void MoveAllServos(ComPort &port, const std::array<std::uint8_t, 16> &positions, std::uint8_t mode)

@@ -4,8 +4,9 @@
 
 class ComPort;
 
-// Lights the transmit lamp while a servo query or move runs; the window
-// implements it, tests may pass a stub.
+// Told when a servo query or move starts and ends, so a transmit lamp can
+// show it. Optional: every exchange takes a pointer that may be null. The
+// exchanges process no events for it; the observer decides how it repaints.
 class TransmitLamp {
 public:
     virtual ~TransmitLamp() = default;
@@ -16,28 +17,28 @@ public:
 // came: fewer than two bytes within ServoReplyTimeoutMs, or more than two in
 // the buffer when the answer is taken (noise). The second byte is the position.
 constexpr int ServoReplyTimeoutMs = 60;
-int ReadServoPosition(ComPort &port, TransmitLamp &lamp, std::uint8_t id);
+int ReadServoPosition(ComPort &port, TransmitLamp *lamp, std::uint8_t id);
 
 // Commands one servo to a position; waits for nothing.
-void MoveServo(ComPort &port, TransmitLamp &lamp, std::uint8_t id, std::uint8_t position, std::uint8_t mode);
+void MoveServo(ComPort &port, TransmitLamp *lamp, std::uint8_t id, std::uint8_t position, std::uint8_t mode);
 
-// Keeps the transmit lamp lit, painted, for as long as it lives. A stepped
-// move holds one for all its rounds: two repaints per move instead of two per
-// frame, so the display server never holds up a round.
+// Keeps the transmit lamp lit for as long as it lives (a null lamp: nothing).
+// A stepped move holds one for all its rounds: two lamp changes per move
+// instead of two per frame, so the display never holds up a round.
 class TransmitLampLit {
 public:
-    explicit TransmitLampLit(TransmitLamp &lamp);
-    ~TransmitLampLit(); // back to white; painted when events are next processed
+    explicit TransmitLampLit(TransmitLamp *lamp);
+    ~TransmitLampLit();
     TransmitLampLit(const TransmitLampLit &) = delete;
     TransmitLampLit &operator=(const TransmitLampLit &) = delete;
 
 private:
-    TransmitLamp &lamp_;
+    TransmitLamp *lamp_;
 };
 
 // One round of a stepped move: commands all sixteen servos, servo 0 first,
-// each to positions[id], and hands the frames to the line together. Processes
-// no events and leaves the lamp to the caller (TransmitLampLit). Waits for nothing.
+// each to positions[id], and hands the frames to the line together. Leaves
+// the lamp to the caller (TransmitLampLit). Waits for nothing.
 void MoveAllServos(ComPort &port, const std::array<std::uint8_t, 16> &positions, std::uint8_t mode);
 
 // One three-byte setting frame to one servo; waits for nothing, lamp untouched.

@@ -87,9 +87,10 @@ private slots:
         fx.pressConnect(port);
 
         QVERIFY(w.ApdComPort1.isOpen());
-        QVERIFY(w.ControllerFound);
-        QCOMPARE(int(w.FirmwareVersion.major), major);
-        QCOMPARE(int(w.FirmwareVersion.minor), minor);
+        QVERIFY(w.lastHandshake && w.lastHandshake->version);
+        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Connected));
+        QCOMPARE(int(w.lastHandshake->version->major), major);
+        QCOMPARE(int(w.lastHandshake->version->minor), minor);
         QCOMPARE(openLampMismatch(w), QString());
         QVERIFY(w.ImageConn->isHidden());
         QVERIFY(w.ImagePF->isHidden());
@@ -120,7 +121,7 @@ private slots:
                  qPrintable(QString::number(frames[1].timeMs - frames[0].timeMs)));
         if (modeQueried) {
             QCOMPARE(spacedHex(bytesOf(frames[2])), spacedHex(PlatformQuery));
-            QCOMPARE(int(w.PlatformMode), mode);
+            QCOMPARE(w.lastHandshake->platformMode, std::optional<std::uint8_t>(mode));
         }
         QCOMPARE(setUpFramesMismatch(framesOfKind(*robot, FrameKind::Setting)), QString());
     }
@@ -161,8 +162,10 @@ private slots:
         QCOMPARE(fx.boxes.messages, QStringList{w.uiTexts[19] + QLatin1Char(' ') + w.uiTexts[20]});
         QCOMPARE(shownWhileOpen, QStringLiteral("ok"));
         QCOMPARE(notConnectedMismatch(w), QString());
-        QVERIFY(w.ControllerFound); // the controller was found; only its mode was wrong
-        QCOMPARE(int(w.PlatformMode), mode);
+        // The controller was found; only its mode was wrong.
+        QVERIFY(w.lastHandshake && w.lastHandshake->version);
+        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::ModeRefused));
+        QCOMPARE(w.lastHandshake->platformMode, std::optional<std::uint8_t>(mode));
         QVERIFY(fx.boxes.errors.isEmpty());
         QTest::qWait(50);
         QVERIFY(framesOfKind(*robot, FrameKind::Setting).empty());
@@ -220,7 +223,8 @@ private slots:
         QVERIFY2(took >= 1600 && took < 4000, qPrintable(QString::number(took)));
         QVERIFY(log.showed({port + w.uiTexts[10], w.uiTexts[22]}));
         QCOMPARE(notConnectedMismatch(w), QString());
-        QVERIFY(!w.ControllerFound);
+        QVERIFY(w.lastHandshake && !w.lastHandshake->version);
+        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::NoVersionReply));
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
         QCOMPARE(packetCount(*robot, 0x12), 3);
         QVERIFY(framesOfKind(*robot, FrameKind::Setting).empty());
@@ -253,7 +257,8 @@ private slots:
         QCOMPARE(fx.boxes.messages, QStringList{w.uiTexts[21]});
         QVERIFY(openDuringMessage);
         QCOMPARE(notConnectedMismatch(w), QString());
-        QVERIFY(w.ControllerFound);
+        QVERIFY(w.lastHandshake && w.lastHandshake->version);
+        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::NoPlatformReply));
         received += pty.read(0, 50);
         QCOMPARE(received.count(PlatformQuery), 3);
         QVERIFY(!received.contains(hexBytes("FF E0 0B 0F 19")));
@@ -280,7 +285,8 @@ private slots:
         // The not-connected state, and the log says the line went away.
         const QString unplugged = w.uiTexts[Text::AdapterUnplugged].arg(w.ComPortCb1A->currentText());
         QCOMPARE(notConnectedMismatch(w, {unplugged}), QString());
-        QVERIFY(!w.ControllerFound);
+        QVERIFY(w.lastHandshake && !w.lastHandshake->version);
+        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Interrupted));
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
         QVERIFY(!w.operations.busy());
     }

@@ -100,7 +100,7 @@ private slots:
             QVERIFY(op);
             PacketData data{};
             data[0] = 1;
-            read = bool(SendControllerCommand(w.ApdComPort1, w, ReadZeroPointsType, 1, 1, data));
+            read = bool(SendControllerCommand(w.ApdComPort1, ReadZeroPointsType, 1, 1, data));
         }
         QVERIFY(pressed);
         QVERIFY(read);

@@ -123,7 +123,8 @@ private slots:
         QVERIFY(w.BtHandy->isEnabled());
         QVERIFY(!w.ImageORLU->isHidden());
         QCOMPARE(w.logLines(), (QStringList{w.uiTexts[11] + QStringLiteral(" 1.7]"), w.uiTexts[9]}));
-        QVERIFY(!w.ControllerFound);
+        QVERIFY(w.lastHandshake);
+        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Connected));
         QVERIFY(!w.operations.busy());
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
     }

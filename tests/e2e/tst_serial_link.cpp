@@ -13,15 +13,6 @@
 
 namespace {
 
-struct RecordingSink : ControllerReplySink {
-    int reads = 0, echoes = 0, modes = 0;
-    ZeroPointRow lastRow{};
-    std::uint8_t lastMode = 0;
-    void zeroPointsRead(const ZeroPointRow &v) override { ++reads; lastRow = v; }
-    void zeroPointsEchoed(const ZeroPointRow &v) override { ++echoes; lastRow = v; }
-    void platformModeReceived(std::uint8_t m) override { ++modes; lastMode = m; }
-};
-
 const QByteArray VersionReply = hexBytes("FF FF AA 55 AA 55 37 BA 12 01 00 00 00 02 01 07 06");
 
 QByteArray zeroPointReply(std::uint8_t type, const QByteArray &sixteen)
@@ -41,7 +32,6 @@ class TestSerialLink : public QObject {
 private:
     std::unique_ptr<PtyPair> pty;
     std::unique_ptr<ComPort> port;
-    RecordingSink sink;
 
     // The far end answers `reply` delayMs after the test starts its request.
     void answerLater(const QByteArray &reply, int delayMs = 20)
@@ -57,7 +47,6 @@ private slots:
         port = std::make_unique<ComPort>();
         port->setDeviceName(pty->slavePath());
         QVERIFY(port->open());
-        sink = RecordingSink{};
     }
     void cleanup()
     {
@@ -153,20 +142,21 @@ private slots:
     void versionReplyIsDecoded()
     {
         answerLater(VersionReply);
-        PacketData data{0x01};
-        QVERIFY(SendControllerCommand(*port, sink, ControllerPacket::VersionQuery, 1, 1, data));
-        QCOMPARE(int(data[0]), 1);
-        QCOMPARE(int(data[1]), 7);
+        const ControllerReply reply = SendControllerCommand(*port, ControllerPacket::VersionQuery, 1, 1, {0x01});
+        QVERIFY(reply);
+        QVERIFY(reply.answer);
+        QCOMPARE(int((*reply.answer)[0]), 1);
+        QCOMPARE(int((*reply.answer)[1]), 7);
+        QVERIFY(!reply.zeroPoints);
         QCOMPARE(spacedHex(pty->read(16)), QStringLiteral("FF FF AA 55 AA 55 37 BA 12 01 00 00 00 01 01 01"));
     }
 
-    void platformReplySetsTheMode()
+    void platformReplyCarriesTheMode()
     {
         answerLater(hexBytes("FF FF AA 55 AA 55 37 BA 11 01 00 00 00 02 00 04 04"));
-        PacketData data{0x01};
-        QVERIFY(SendControllerCommand(*port, sink, ControllerPacket::PlatformQuery, 1, 1, data));
-        QCOMPARE(sink.modes, 1);
-        QCOMPARE(int(sink.lastMode), 4);
+        const ControllerReply reply = SendControllerCommand(*port, ControllerPacket::PlatformQuery, 1, 1, {0x01});
+        QVERIFY(reply && reply.answer);
+        QCOMPARE(int((*reply.answer)[1]), 4);
     }
 
     void bytesFromBeforeTheRequestAreDiscarded()
@@ -175,7 +165,7 @@ private slots:
         QTRY_COMPARE(port->rx().RxCount, 3);
         answerLater(VersionReply);
         PacketData data{0x01};
-        QVERIFY(SendControllerCommand(*port, sink, ControllerPacket::VersionQuery, 1, 1, data));
+        QVERIFY(SendControllerCommand(*port, ControllerPacket::VersionQuery, 1, 1, data));
     }
 
     void rejectedRepliesEndFalseAtTheLimit_data()
@@ -198,11 +188,11 @@ private slots:
         PacketData data{0x01};
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!SendControllerCommand(*port, sink, std::uint8_t(type), 1, 1, data));
+        const ControllerReply got = SendControllerCommand(*port, std::uint8_t(type), 1, 1, data);
+        QVERIFY(!got);
         QVERIFY2(clock.elapsed() >= ReplyTimeoutMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(clock.elapsed() < ReplyTimeoutMs + 1500);
-        QCOMPARE(sink.reads + sink.echoes + sink.modes, 0);
-        QCOMPARE(int(data[0]), 1);
+        QVERIFY(!got.zeroPoints && !got.answer);
     }
 
     void lastByteArrivingLaterCompletesTheReply()
@@ -210,11 +200,9 @@ private slots:
         const QByteArray reply = zeroPointReply(0x0B, QByteArray(16, '\x64'));
         answerLater(reply.left(30), 20);
         answerLater(reply.mid(30), 200);
-        PacketData data{0x01};
-        QVERIFY(SendControllerCommand(*port, sink, ControllerPacket::ReadZeroPoints, 1, 1, data));
-        QCOMPARE(sink.reads, 1);
-        QCOMPARE(int(sink.lastRow[15]), 0x64);
-        QCOMPARE(int(data[15]), 0x64);
+        const ControllerReply got = SendControllerCommand(*port, ControllerPacket::ReadZeroPoints, 1, 1, {0x01});
+        QVERIFY(got && got.zeroPoints);
+        QCOMPARE(int((*got.zeroPoints)[15]), 0x64);
     }
 
     void differingEchoFailsAtOnce()
@@ -227,9 +215,11 @@ private slots:
         std::copy(sent.begin(), sent.end(), data.begin());
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!SendControllerCommand(*port, sink, ControllerPacket::WriteZeroPoints, 1, 16, data));
+        const ControllerReply reply = SendControllerCommand(*port, ControllerPacket::WriteZeroPoints, 1, 16, data);
+        QVERIFY(!reply);
+        QVERIFY(reply.replied);
         QVERIFY(clock.elapsed() < 400);
-        QCOMPARE(sink.echoes, 0);
+        QVERIFY(!reply.zeroPoints);
     }
 
     void equalEchoIsApplied()
@@ -238,8 +228,9 @@ private slots:
         answerLater(zeroPointReply(0x0E, sent));
         PacketData data{};
         std::copy(sent.begin(), sent.end(), data.begin());
-        QVERIFY(SendControllerCommand(*port, sink, ControllerPacket::WriteZeroPoints, 1, 16, data));
-        QCOMPARE(sink.echoes, 1);
+        const ControllerReply reply = SendControllerCommand(*port, ControllerPacket::WriteZeroPoints, 1, 16, data);
+        QVERIFY(reply && reply.zeroPoints);
+        QCOMPARE(int((*reply.zeroPoints)[0]), 0x50);
     }
 
     void enterDirectModeDoesNotWait()
@@ -247,7 +238,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         PacketData data{0x01};
-        QVERIFY(SendControllerCommand(*port, sink, ControllerPacket::EnterDirectMode, 1, 1, data));
+        QVERIFY(SendControllerCommand(*port, ControllerPacket::EnterDirectMode, 1, 1, data));
         QVERIFY(clock.elapsed() < 100);
     }
 
@@ -257,7 +248,7 @@ private slots:
         PacketData data{0x01};
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!SendControllerCommand(*port, sink, ControllerPacket::VersionQuery, 1, 1, data));
+        QVERIFY(!SendControllerCommand(*port, ControllerPacket::VersionQuery, 1, 1, data));
         QVERIFY(!port->isOpen());
         QVERIFY(clock.elapsed() < ReplyTimeoutMs);
     }
@@ -268,7 +259,7 @@ private slots:
         QTimer::singleShot(20, this, [this] { SendRemoteKey(*port, 7); });
         answerLater(VersionReply, 60);
         PacketData data{0x01};
-        QVERIFY(SendControllerCommand(*port, sink, ControllerPacket::VersionQuery, 1, 1, data));
+        QVERIFY(SendControllerCommand(*port, ControllerPacket::VersionQuery, 1, 1, data));
         port->flush();
         QCOMPARE(spacedHex(pty->read(32)),
                  QStringLiteral("FF FF AA 55 AA 55 37 BA 12 01 00 00 00 01 01 01 "

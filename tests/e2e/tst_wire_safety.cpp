@@ -277,9 +277,10 @@ private slots:
 
         fx.pressConnect(port);
         QVERIFY(w.ApdComPort1.isOpen());
-        QCOMPARE(int(w.FirmwareVersion.major), 1);
-        QCOMPARE(int(w.FirmwareVersion.minor), 7);
-        QCOMPARE(int(w.PlatformMode), 4);
+        QVERIFY(w.lastHandshake && w.lastHandshake->version);
+        QCOMPARE(int(w.lastHandshake->version->major), 1);
+        QCOMPARE(int(w.lastHandshake->version->minor), 7);
+        QCOMPARE(w.lastHandshake->platformMode, std::optional<std::uint8_t>(4));
         QTRY_COMPARE(int(framesOfKind(*robot, sim::FrameKind::Setting).size()), 32);
         QCOMPARE(packetCount(*robot, 0x12), versionQueries);
         QCOMPARE(packetCount(*robot, 0x11), platformQueries);
