@@ -8,8 +8,6 @@
 
 namespace {
 
-using HandshakeTiming::Attempts;
-using HandshakeTiming::RetryGapMs;
 using HandshakeTiming::SettleMs;
 constexpr int NewestWithoutPlatformQuery = 106;
 
