@@ -2,6 +2,7 @@
 // A window connected to a virtual robot, for the zero-point and shutdown tests.
 #include "calibration/pose_plan.h"
 #include "sim/virtual_robot.h"
+#include "support/robot_window.h"
 #include "support/window_fixture.h"
 
 #include <QString>
@@ -36,13 +37,5 @@ struct CalibrationBench {
     QStringList words() const;
 };
 
-QString frameWord(const sim::ReceivedFrame &frame);
-
-// A row's sixteen values in decimal, as the boxes show them.
-QStringList numbers(const ZeroPointRow &row);
-// The words of the sixteen position queries, servo 0 first.
-QStringList queries();
-// The words of the rounds of moves from `from` to the pose of `zero` in `steps` steps.
-QStringList moves(Pose pose, const ZeroPointRow &from, const ZeroPointRow &zero, int steps);
 // Waits, with events running, until the robot's log has not grown for quietMs.
 void settleRobot(const sim::VirtualRobot &robot, int quietMs = 80);
