@@ -456,7 +456,9 @@ private slots:
         else
             w.CBoxRun1->click();
         QTRY_VERIFY(!w.ApdComPort1.isOpen());
-        QTest::qWait(100); // any late error reports
+        // With the port closed nothing reports any more; what was already
+        // on its way is handled here.
+        QCoreApplication::processEvents();
         QCOMPARE(closes.count(), 1);
         QCOMPARE(b.fx.boxes.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(b.fx.boxes.errors.isEmpty());

@@ -62,7 +62,7 @@ double longestRoundGap(const std::vector<sim::ReceivedFrame> &frames)
     return longest;
 }
 
-void act(RobotWindow &b, Action action, Run &run)
+void act(RobotWindow &b, Operation operation, Action action, Run &run)
 {
     TForm1 &w = *b.w;
     run.actedDuringOperation = w.operations.busy();
@@ -70,18 +70,27 @@ void act(RobotWindow &b, Action action, Run &run)
     case Action::None:
         return;
     case Action::Trim: {
+        // A click on the up/down, the Up key in its box and, while a read or
+        // write runs, a digit typed into the box.
         UpDownButton *u = w.UpDowns[TrimmedServo];
+        QLineEdit *box = w.ZpEdits[TrimmedServo];
         const int position = u->position();
-        const QString text = w.ZpEdits[TrimmedServo]->text();
+        const QString text = box->text();
         const UpDownButton::Half half = position < (u->min() + u->max()) / 2 ? UpDownButton::Up : UpDownButton::Down;
         QTest::mouseClick(u, Qt::LeftButton, {}, u->halfRect(half).center());
-        run.trimChangedRow = u->position() != position || w.ZpEdits[TrimmedServo]->text() != text;
+        QTest::keyClick(box, half == UpDownButton::Up ? Qt::Key_Up : Qt::Key_Down);
+        if (operation != Operation::PoseMove)
+            QTest::keyClicks(box, QStringLiteral("9"));
+        run.trimChangedRow = u->position() != position || box->text() != text;
         return;
     }
+    // Pressed twice: asked for again while waiting, a press runs once.
     case Action::Save:
+        w.BtSaveFile->click();
         w.BtSaveFile->click();
         return;
     case Action::SendNotANumber:
+        w.SendBtn->click();
         w.SendBtn->click();
         return;
     case Action::KeyPress:
@@ -121,7 +130,7 @@ Run runOperation(Operation operation, Action action)
     };
     b.onFrame(operation == Operation::PoseMove ? RobotWindow::FramePredicate(isMove)
                                                : [](const sim::ReceivedFrame &f) { return isPacket(f, ReadType); },
-              [&] { act(b, action, run); });
+              [&] { act(b, operation, action, run); });
 
     QElapsedTimer clock;
     clock.start();
@@ -153,6 +162,7 @@ Run runOperation(Operation operation, Action action)
         run.problem = QStringLiteral("the key never went out");
     if (expectsBox && !QTest::qWaitFor([&] { return b.fx.boxes.saveFilters.size() + b.fx.boxes.errors.size() > 0; }, 5000))
         run.problem = QStringLiteral("the box never opened");
+    QCoreApplication::processEvents(); // a second box would open now
 
     run.words = b.words();
     run.texts = texts(w);
