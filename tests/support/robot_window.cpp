@@ -20,9 +20,8 @@ RobotWindow::RobotWindow() = default;
 
 RobotWindow::~RobotWindow()
 {
-    // The robot's thread must not ring a bell that is gone.
-    if (robot)
-        robot->setFrameListener(nullptr);
+    // The robot's thread ends before the bell it rings goes.
+    robot.reset();
 }
 
 bool RobotWindow::start(const sim::RobotConfig &config)

@@ -70,7 +70,9 @@ struct RobotWindow {
     bool clearLog(int timeoutMs = 5000);
     // Runs `action` on the window's thread (between its events, so also
     // inside a running operation's wait) once the robot has received a frame
-    // that satisfies pred. One action at a time.
+    // that satisfies pred. One action at a time. (The fixture owns the
+    // robot's frame listener; a listener set on the robot directly silences
+    // the waits above.)
     void onFrame(const FramePredicate &pred, std::function<void()> action);
 
     std::vector<sim::ReceivedFrame> frames() const { return robot->frames(); }
