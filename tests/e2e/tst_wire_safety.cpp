@@ -7,9 +7,9 @@
 #include "app/updown_button.h"
 #include "calibration/calibration_messages.h"
 #include "support/robot_window.h"
-#include "support/connection_support.h"
 
 #include <QTest>
+#include <algorithm>
 #include <climits>
 
 Q_DECLARE_METATYPE(ZeroPointRow)
@@ -258,26 +258,27 @@ private slots:
         sim::RobotConfig config;
         config.badChecksumType = std::uint8_t(type);
         config.badChecksumReplies = badReplies;
-        auto robot = startRobot(config);
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        const QString port = QString::fromStdString(robot->portName());
+        RobotWindow b;
+        QVERIFY2(b.start(config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        const QString port = b.device();
 
-        fx.pressConnect(port);
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY2(b.connect(), qPrintable(b.problem)); // as far as its 32 setting frames
         QCOMPARE(int(w.FirmwareVersion.major), 1);
         QCOMPARE(int(w.FirmwareVersion.minor), 7);
         QCOMPARE(int(w.PlatformMode), 4);
-        QTRY_COMPARE(int(framesOfKind(*robot, sim::FrameKind::Setting).size()), 32);
-        QCOMPARE(packetCount(*robot, 0x12), versionQueries);
-        QCOMPARE(packetCount(*robot, 0x11), platformQueries);
+        const auto packets = [&b](std::uint8_t type) {
+            return int(std::count_if(b.handshake.begin(), b.handshake.end(),
+                                     [type](const sim::ReceivedFrame &f) { return isPacket(f, type); }));
+        };
+        QCOMPARE(packets(0x12), versionQueries);
+        QCOMPARE(packets(0x11), platformQueries);
         QStringList log{w.uiTexts[Text::FirmwarePrefix] + QStringLiteral(" 1.7]")};
         if (warned)
             log << w.uiTexts[Text::NoisyLine].arg(port);
         log << w.uiTexts[Text::Connected];
         QCOMPARE(w.logLines(), log);
-        QVERIFY(fx.boxes.messages.isEmpty());
+        QVERIFY(b.fx.boxes.messages.isEmpty());
     }
 
     // A write whose echo is wrong or missing: the robot's values are read
