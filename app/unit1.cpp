@@ -148,13 +148,23 @@ void TForm1::appendLog(const QString &line)
 
 void TForm1::guarded(const std::function<void()> &body)
 {
+    QString error;
     try {
         body();
+        return;
     } catch (const std::exception &e) {
-        messages().showError(this, QString::fromUtf8(e.what()));
+        error = QString::fromUtf8(e.what());
     } catch (...) {
-        messages().showError(this, tr("Unexpected error"));
+        error = tr("Unexpected error");
     }
+    idleActions.whenIdle(QStringLiteral("error box: ") + error, [this, error] { messages().showError(this, error); });
+}
+
+std::function<void()> TForm1::whenIdle(const char *key, void (TForm1::*handler)())
+{
+    return [this, key, handler] {
+        idleActions.whenIdle(QLatin1String(key), [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
 }
 
 void TForm1::connectHandlers()

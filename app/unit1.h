@@ -1,6 +1,7 @@
 #pragma once
 #include "ui_unit1.h"
 
+#include "app/idle_actions.h"
 #include "app/message_boxes.h"
 #include "core/interface_texts.h"
 #include "connection/handshake.h"
@@ -52,6 +53,8 @@ public:
     // ---- shared state -------------------------------------------------------
     ComPort ApdComPort1;
     RobotOperations operations{ApdComPort1};
+    // Actions that may open a box or a dialog run when no operation runs.
+    IdleActions idleActions{operations};
     std::array<QLineEdit *, 16> ZpEdits{};
     std::array<UpDownButton *, 16> UpDowns{}; // UpDown0 .. UpDown15
     ZeroPointRow RobotZeroPoints{};            // 0 = unset
@@ -73,7 +76,11 @@ public:
     QStringList logLines() const { return logLines_; }
     // Runs a handler body; an error it raises is shown in the standard error
     // box and the rest of the handler is skipped. Nothing escapes into Qt.
+    // While a robot operation runs, the box waits until it has ended.
     void guarded(const std::function<void()> &body);
+    // A slot for a handler that may open a box or a dialog: the handler runs
+    // (guarded) when no robot operation runs, else once after it has ended.
+    std::function<void()> whenIdle(const char *key, void (TForm1::*handler)());
 
     // ---- serial port events (unit1_connection.cpp) --------------------------
     // Where the scan takes the system's port names from; tests replace it.
@@ -161,7 +168,6 @@ private:
     std::unique_ptr<MessageBoxes> ownMessages_;
     MessageBoxes *messages_ = nullptr;
     QStringList logLines_;
-    bool closePending_ = false;
     QString loadFolder_; // where the user last picked a zero-point file
     bool closing_ = false;
     QString movedFrom_;            // start-up: the saved port the adapter moved from

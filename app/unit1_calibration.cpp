@@ -212,12 +212,28 @@ void TForm1::connectCalibrationHandlers()
             const UpDownButton *u = UpDowns[std::size_t(i)];
             appendLog(uiTexts[Text::UpDownRefused].arg(i).arg(u->position()).arg(u->min()).arg(u->max()));
         });
+        connect(UpDowns[i], &UpDownButton::lockedClick, this,
+                [this, i] { appendLog(uiTexts[Text::TrimRefusedBusy].arg(i)); });
     }
+    // While a robot operation runs a trim is refused: a read or write would
+    // overwrite it when it ends, and a pose move owns the line. The boxes
+    // take no typing while a read or write runs, for the same reason.
+    connect(&operations, &RobotOperations::busyChanged, this, [this](bool busy) {
+        const RobotOperations::Kind kind = operations.current();
+        const bool rowExchange = busy && (kind == RobotOperations::ZeroPointRead || kind == RobotOperations::ZeroPointWrite);
+        for (std::size_t i = 0; i < 16; ++i) {
+            UpDowns[i]->setLocked(busy);
+            if (ZpEdits[i])
+                ZpEdits[i]->setReadOnly(rowExchange);
+        }
+    });
     connect(BtZpRead, &QPushButton::clicked, this, [this] { guarded([this] { BtZpReadClick(); }); });
     connect(BtZpWrite, &QPushButton::clicked, this, [this] { guarded([this] { BtZpWriteClick(); }); });
-    connect(BtSetDefault, &QPushButton::clicked, this, [this] { guarded([this] { BtSetDefaultClick(); }); });
-    connect(BtLoadFile, &QPushButton::clicked, this, [this] { guarded([this] { BtLoadFileClick(); }); });
-    connect(BtSaveFile, &QPushButton::clicked, this, [this] { guarded([this] { BtSaveFileClick(); }); });
+    // These open dialogs or boxes (Set default edits the row a read or write
+    // would overwrite): they wait until a running operation has ended.
+    connect(BtSetDefault, &QPushButton::clicked, this, whenIdle("BtSetDefault", &TForm1::BtSetDefaultClick));
+    connect(BtLoadFile, &QPushButton::clicked, this, whenIdle("BtLoadFile", &TForm1::BtLoadFileClick));
+    connect(BtSaveFile, &QPushButton::clicked, this, whenIdle("BtSaveFile", &TForm1::BtSaveFileClick));
     // clicked, not toggled: unticking a box from code runs no handling.
     connect(CBoxRun1, &QCheckBox::clicked, this, [this] { guarded([this] { CBoxRun1Click(); }); });
     connect(CBoxRun2, &QCheckBox::clicked, this, [this] { guarded([this] { CBoxRun2Click(); }); });

@@ -16,7 +16,9 @@ void TForm1::connectRemoteHandlers()
     }
     // Typing into the box and choosing an item both change its text.
     connect(ButtonListCb, &QComboBox::editTextChanged, this, [this] { guarded([this] { ButtonListCbChange(); }); });
-    connect(SendBtn, &QAbstractButton::clicked, this, [this] { guarded([this] { SendBtnClick(); }); });
+    // Send may show the error box for a code that is no number: it waits
+    // until a running operation has ended.
+    connect(SendBtn, &QAbstractButton::clicked, this, whenIdle("SendBtn", &TForm1::SendBtnClick));
 }
 
 void TForm1::SbtnClick(int keyCode)

@@ -57,15 +57,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     // the window) away under it: hold it and close once the operation ends.
     if (operations.busy()) {
         event->ignore();
-        if (!closePending_) {
-            closePending_ = true;
-            connect(&operations, &RobotOperations::idle, this, [this] {
-                if (closePending_) {
-                    closePending_ = false;
-                    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-                }
-            }, Qt::SingleShotConnection);
-        }
+        idleActions.whenIdle(QStringLiteral("close"), [this] { close(); });
         return;
     }
     closing_ = true;

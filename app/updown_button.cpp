@@ -31,6 +31,10 @@ QSize UpDownButton::sizeHint() const
 
 void UpDownButton::clickHalf(Half half)
 {
+    if (locked_) {
+        emit lockedClick(half);
+        return;
+    }
     const UpDownStep step = upDownStep(position_, half == Up ? 1 : -1, min_, max_);
     inClick_ = true;
     QPointer<UpDownButton> self(this);
@@ -100,7 +104,7 @@ void UpDownButton::mousePressEvent(QMouseEvent *event)
     clickHalf(pressedHalf_);
     // The handler may have hidden, disabled or deleted the control, or opened
     // a box that took the release; repeat only if the press still stands.
-    if (!self || !pressed_)
+    if (!self || !pressed_ || locked_)
         return;
     repeat_.start(RepeatDelayMs);
 }
@@ -158,8 +162,8 @@ void UpDownButton::repeatClick()
     }
     repeat_.setInterval(RepeatIntervalMs);
     // Skip the tick while the previous handler still runs (it may wait in a
-    // local event loop) or while the pointer is off the pressed half.
-    if (inClick_ || !rect().contains(pointer_) || halfAt(pointer_) != pressedHalf_)
+    // local event loop), while locked, or while the pointer is off the pressed half.
+    if (inClick_ || locked_ || !rect().contains(pointer_) || halfAt(pointer_) != pressedHalf_)
         return;
     clickHalf(pressedHalf_);
 }

@@ -15,6 +15,9 @@
 // would take a position outside the range further away changes nothing and
 // emits refused() instead.
 //
+// While locked, a click changes nothing and emits lockedClick() instead, and
+// a held press does not repeat.
+//
 // Holding the mouse button repeats the click (400 ms, then every 80 ms) while
 // the pointer stays on the pressed half. The control takes no keyboard focus.
 class UpDownButton : public QWidget {
@@ -35,6 +38,8 @@ public:
     void setMin(int value) { min_ = value; }
     void setMax(int value) { max_ = value; }
     void setPosition(int value) { position_ = value; }
+    bool locked() const { return locked_; }
+    void setLocked(bool locked) { locked_ = locked; }
 
     // Same effect as a mouse click on that half.
     void clickHalf(Half half);
@@ -46,6 +51,7 @@ public:
 signals:
     void clicked(UpDownButton::Half half);
     void refused(UpDownButton::Half half);
+    void lockedClick(UpDownButton::Half half);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,6 +70,7 @@ private:
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
+    bool locked_ = false;
 
     bool pressed_ = false;   // left button held on pressedHalf_
     Half pressedHalf_ = Up;

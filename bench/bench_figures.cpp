@@ -3,7 +3,8 @@
 #include "link/comport.h"
 #include "protocol/controller_exchange.h"
 #include "sim/virtual_robot.h"
-#include "support/calibration_bench.h"
+#include "support/connection_support.h"
+#include "support/robot_window.h"
 #include "support/window_fixture.h"
 #include "app/updown_button.h"
 
@@ -87,7 +88,7 @@ Series measureHandshakeMs(int runs)
 Series measureReplyLatencyUs(int runs)
 {
     Series s;
-    CalibrationBench b;
+    RobotWindow b;
     if (!b.connect(PoseZeroPoints) || !showWindow(*b.w))
         return s;
     // When the robot has taken the request and queued its reply; it writes
@@ -115,7 +116,7 @@ Series measureReplyLatencyUs(int runs)
 
 void measurePoses(int runs, WindowFigures &out)
 {
-    CalibrationBench b;
+    RobotWindow b;
     if (!b.connect(PoseZeroPoints, PoseStanding) || !showWindow(*b.w))
         return;
     TForm1 &w = *b.w;
@@ -152,7 +153,7 @@ void measurePoses(int runs, WindowFigures &out)
         }
         w.CBoxRun1->setChecked(false);
         w.CBoxRun1Click();
-        b.settle(30);
+        settleRobot(*b.robot, 30);
     }
     b.robot->setFrameListener(nullptr);
 }

@@ -86,6 +86,7 @@ const KeyedText AddedTexts[] = {
     {Text::FilePanelName, u"파일 패널"},
     {Text::KeyPadName, u"리모컨 키 패드"},
     {Text::SampleBoxName, u"영점 상자 견본"},
+    {Text::TrimRefusedBusy, u"서보 %1의 값은 바꾸지 않았습니다: 로봇 작업이 진행 중입니다. 작업이 끝난 뒤 다시 조정하세요."},
     {0, nullptr}, // placeholder; entries go above it, in key order
 };
 

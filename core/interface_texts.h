@@ -93,7 +93,8 @@ enum Key : int {
     FilePanelName,           // Panel2
     KeyPadName,              // Panel5
     SampleBoxName,           // ZpEditSample
-    Last = SampleBoxName,
+    TrimRefusedBusy,         // log: servo %1 not trimmed, a robot operation is running
+    Last = TrimRefusedBusy,
 };
 } // namespace Text
 

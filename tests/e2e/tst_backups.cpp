@@ -6,7 +6,7 @@
 #include "calibration/calibration_messages.h"
 #include "calibration/info_section.h"
 #include "core/ini_file.h"
-#include "support/calibration_bench.h"
+#include "support/robot_window.h"
 #include "support/small_filesystem.h"
 #include "support/zero_point_row.h"
 
@@ -51,7 +51,7 @@ private slots:
         BackupHome home;
         QVERIFY(home.home.isValid());
         QCOMPARE(backupFolder(), home.folder());
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
@@ -106,7 +106,7 @@ private slots:
         QFETCH(bool, wrongEcho);
         QFETCH(QString, result);
         BackupHome home;
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
@@ -149,18 +149,17 @@ private slots:
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(obstacle == QLatin1String("full") ? fs.fill() : fs.makeReadOnly());
         }
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         w.UpDown0->clickHalf(UpDownButton::Up);
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         w.BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages.size(), 1);
         QVERIFY2(b.fx.boxes.messages.first().contains(QDir::toNativeSeparators(folder)),
                  qPrintable(b.fx.boxes.messages.first()));
-        b.settle();
-        QCOMPARE(b.words(), QStringList({"L", "P0B"})); // the read, and no write
+        QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B"})); // the read, and no write
         QCOMPARE(row(b.robot->zeroPoints()), Robot);
         QVERIFY(w.ZpNotWritten);
     }

@@ -9,7 +9,7 @@
 #include "calibration/info_section.h"
 #include "calibration/pose_plan.h"
 #include "calibration/zero_point_tables.h"
-#include "support/calibration_bench.h"
+#include "support/robot_window.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -59,7 +59,7 @@ class TestCalibration : public QObject {
 private slots:
     void readTrimWrite()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
 
@@ -70,9 +70,8 @@ private slots:
         QCOMPARE(colours(w), QList<QColor>(16, QColor(Colors::White)));
         QCOMPARE(positions(w), asInts(Robot));
         QVERIFY(!w.ZpNotWritten);
-        b.settle();
-        QCOMPARE(b.words(), QStringList({"L", "P0B"}));
-        b.robot->clearLog();
+        QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B"}));
+        QVERIFY(b.clearLog());
 
         w.UpDown3->clickHalf(UpDownButton::Up); // 71
         QCOMPARE(boxColor(w.ZpEdits[3]), QColor(Colors::Red));
@@ -97,9 +96,8 @@ private slots:
         QCOMPARE(colours(w), QList<QColor>(16, QColor(Colors::White)));
         QCOMPARE(w.UpDown5->position(), 200);
         QVERIFY(!w.ZpNotWritten);
-        b.settle();
         // The robot's values are read for the backup before the write.
-        QCOMPARE(b.words(), QStringList({"L", "P0B", "P0E"}));
+        QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B", "P0E"}));
     }
 
     void writeStopsAtAnEmptyOrBadBox_data()
@@ -118,7 +116,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         QFETCH(QString, error);
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         if (box >= 0) {
@@ -128,14 +126,13 @@ private slots:
         w.BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(b.fx.boxes.errors, error.isEmpty() ? QStringList() : QStringList{error});
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"L"}); // the leave frame, and no write request
+        QCOMPARE(b.wordsSoFar(), QStringList{"L"}); // the leave frame, and no write request
         QCOMPARE(toRow(b.robot->zeroPoints()), Robot);
     }
 
     void readFromASilentControllerFails()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         sim::RobotConfig silent;
@@ -157,7 +154,7 @@ private slots:
 
     void poseBoxesFollowTheConnection()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         QVERIFY(w.CBoxRun1->isEnabled());
@@ -172,17 +169,16 @@ private slots:
 
     void tickingZeroPoseRightAfterConnecting()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
 
         w.CBoxRun1->click();
-        b.settle();
         QVERIFY(b.fx.boxes.messages.isEmpty());
         QVERIFY(w.CBoxRun1->isChecked());
         const QStringList expected = QStringList{"P10", "L", "P0B", "P10"} + queries()
                                    + moves(Pose::Zero, Standing, Robot, 10);
-        QCOMPARE(b.words(), expected);
+        QCOMPARE(b.wordsSoFar(), expected);
         QCOMPARE(toRow(b.robot->servoPositions()), Robot);
         QVERIFY(b.robot->inDirectMode());
 
@@ -205,49 +201,44 @@ private slots:
         QVERIFY2(stepStart(10) - stepStart(0) >= 220, qPrintable(QString::number(stepStart(10) - stepStart(0))));
 
         // Unticking takes the controller out of direct mode.
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         w.CBoxRun1->click();
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"L"});
+        QCOMPARE(b.wordsSoFar(), QStringList{"L"});
         QVERIFY(!b.robot->inDirectMode());
     }
 
     void poseModesFollowTrims()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
 
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         w.CBoxRun2->click();
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"P10"} + queries() + moves(Pose::Basic, Standing, Robot, 10));
+        QCOMPARE(b.wordsSoFar(), QStringList{"P10"} + queries() + moves(Pose::Basic, Standing, Robot, 10));
         QCOMPARE(toRow(b.robot->servoPositions()), poseOf(Pose::Basic, Robot));
         QCOMPARE(int(b.robot->servoPositions()[12]), 49); // zero point 125
         QCOMPARE(int(b.robot->servoPositions()[15]), 205); // zero point 127
 
         // A trim in basic-pose mode moves that servo to its basic-pose position.
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         w.UpDown12->clickHalf(UpDownButton::Up); // 126
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"M12:50"});
+        QCOMPARE(b.wordsSoFar(), QStringList{"M12:50"});
 
         // Switching modes unticks the other box without leaving direct mode.
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         w.CBoxRun1->click();
         QVERIFY(!w.CBoxRun2->isChecked());
-        b.settle();
         ZeroPointRow zero = Robot;
         zero[12] = 126;
         ZeroPointRow standing = poseOf(Pose::Basic, Robot);
         standing[12] = 50;
-        QCOMPARE(b.words(), QStringList{"P10"} + queries() + moves(Pose::Zero, standing, zero, 10));
+        QCOMPARE(b.wordsSoFar(), QStringList{"P10"} + queries() + moves(Pose::Zero, standing, zero, 10));
 
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         w.UpDown0->clickHalf(UpDownButton::Down); // 119
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"M0:119"});
+        QCOMPARE(b.wordsSoFar(), QStringList{"M0:119"});
     }
 
     // Up, Down and Page Up typed into box 3 move servo 3 one unit per frame,
@@ -263,32 +254,28 @@ private slots:
     {
         QFETCH(bool, basicPose);
         QFETCH(int, offset);
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         (basicPose ? w.CBoxRun2 : w.CBoxRun1)->click();
-        b.settle();
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         const auto move = [offset](int zero) { return QStringLiteral("M3:%1").arg(zero + offset); };
 
         w.ZpEdits[3]->setFocus();
         QTest::keyClick(w.ZpEdits[3], Qt::Key_Up);
-        b.settle();
-        QCOMPARE(b.words(), QStringList{move(71)});
+        QCOMPARE(b.wordsSoFar(), QStringList{move(71)});
         QCOMPARE(boxColor(w.ZpEdits[3]), QColor(Colors::Red));
         QVERIFY(w.ZpNotWritten);
 
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         QTest::keyClick(w.ZpEdits[3], Qt::Key_Down);
-        b.settle();
-        QCOMPARE(b.words(), QStringList{move(70)});
+        QCOMPARE(b.wordsSoFar(), QStringList{move(70)});
         QCOMPARE(boxColor(w.ZpEdits[3]), QColor(Colors::White));
 
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         QTest::keyClick(w.ZpEdits[3], Qt::Key_PageUp);
-        b.settle();
-        QCOMPARE(b.words(), (QStringList{move(71), move(72), move(73), move(74), move(75)}));
+        QCOMPARE(b.wordsSoFar(), (QStringList{move(71), move(72), move(73), move(74), move(75)}));
         QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("75"));
         QCOMPARE(int(b.robot->servoPositions()[3]), 75 + offset);
         // The trims moved the servo only; the stored zero point is unchanged.
@@ -297,36 +284,34 @@ private slots:
 
     void silentServoStopsThePoseMove()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         sim::RobotConfig config;
         config.silentServo = 7;
         b.robot->setConfig(config);
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         w.CBoxRun1->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{QStringLiteral("vMD [ 7 ]이 응답하지 않습니다")});
-        b.settle();
-        QCOMPARE(b.words(), QStringList({"P10", "Q0", "Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q7", "Q7"}));
+        QCOMPARE(b.wordsSoFar(), QStringList({"P10", "Q0", "Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q7", "Q7"}));
         QCOMPARE(toRow(b.robot->servoPositions()), Standing);
         QVERIFY(w.CBoxRun1->isChecked());
     }
 
     void boxThatIsNoNumberStopsThePoseMove()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         w.ZpEdits[5]->setText(QStringLiteral("7x"));
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         w.CBoxRun1->click();
         QCOMPARE(b.fx.boxes.errors, QStringList{"'7x' is not a valid integer value"});
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"P10"}); // every target is worked out before a servo is asked
+        QCOMPARE(b.wordsSoFar(), QStringList{"P10"}); // every target is worked out before a servo is asked
         QCOMPARE(toRow(b.robot->servoPositions()), Standing);
         QVERIFY(w.CBoxRun1->isChecked());
         QVERIFY(!w.operations.busy());
@@ -334,7 +319,7 @@ private slots:
 
     void defaultButtonAgainstTheRobot()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
 
@@ -348,21 +333,20 @@ private slots:
         // With them: compared, flagged, and a ticked mode moves in 20 steps.
         w.BtZpRead->click();
         w.CBoxRun1->click();
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         w.BtSetDefault->click();
         QCOMPARE(boxColor(w.ZpEdits[0]), QColor(Colors::Red));  // 124 over 120
         QCOMPARE(boxColor(w.ZpEdits[1]), QColor(Colors::Aqua)); // 202 under 205
         QCOMPARE(boxColor(w.ZpEdits[12]), QColor(Colors::White));
         QVERIFY(w.ZpNotWritten);
-        b.settle();
-        QCOMPARE(b.words(), queries() + moves(Pose::Zero, Robot, defaults(), 20));
+        QCOMPARE(b.wordsSoFar(), queries() + moves(Pose::Zero, Robot, defaults(), 20));
         QCOMPARE(toRow(b.robot->servoPositions()), defaults());
         QCOMPARE(toRow(b.robot->zeroPoints()), Robot); // the controller's store is untouched
     }
 
     void savedSetLoadsBackAndMovesATickedPose()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
@@ -379,46 +363,53 @@ private slots:
         w.CBoxRun1->click();
         QCOMPARE(toRow(b.robot->servoPositions()), defaults());
 
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         b.fx.boxes.openFiles.enqueue(b.fx.dir.filePath(QStringLiteral("robot7.INI")));
         w.BtLoadFile->click();
         QCOMPARE(texts(w), numbers(Robot));
         QCOMPARE(boxColor(w.ZpEdits[0]), QColor(Colors::Aqua)); // 120 under 124
         QCOMPARE(boxColor(w.ZpEdits[1]), QColor(Colors::Red));  // 205 over 202
         QVERIFY(!w.ZpNotWritten);
-        b.settle();
-        QCOMPARE(b.words(), queries() + moves(Pose::Zero, defaults(), Robot, 10));
+        QCOMPARE(b.wordsSoFar(), queries() + moves(Pose::Zero, defaults(), Robot, 10));
         QCOMPARE(toRow(b.robot->servoPositions()), Robot);
         QVERIFY(b.fx.boxes.messages.isEmpty() && b.fx.boxes.errors.isEmpty());
     }
 
+    // In the middle of a pose move every other robot operation is refused;
+    // Set default and Load, which edit the row and open a dialog, wait until
+    // the move has ended and then run in the order they were pressed.
     void operationsDoNotNest()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         bool fired = false;
-        // In the middle of the move, every other robot operation is tried.
-        QTimer::singleShot(120, &w, [&] {
-            fired = true;
+        b.onFrame(isMove, [&] {
+            fired = w.operations.busy();
             w.BtZpRead->click();
             w.BtZpWrite->click();
-            w.BtSetDefault->click(); // with a mode ticked it would move the robot
-            b.fx.boxes.openFiles.enqueue(QStringLiteral("unused"));
+            w.BtSetDefault->click(); // with a mode ticked it moves the robot
             w.BtLoadFile->click();
             w.CBoxRun2->click();
         });
+        // The load's dialog runs inside the load's own operation, no other.
+        RobotOperations::Kind dialogDuring = RobotOperations::None;
+        b.fx.boxes.onOpen = [&](const QString &) { dialogDuring = w.operations.current(); };
         w.CBoxRun1->click();
         QVERIFY(fired);
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"P10"} + queries() + moves(Pose::Zero, Standing, Robot, 10));
-        QVERIFY(b.fx.boxes.messages.isEmpty());
+        QCOMPARE(texts(w), numbers(Robot));
         QVERIFY(b.fx.boxes.openFilters.isEmpty());
+
+        QTRY_COMPARE(b.fx.boxes.openFilters.size(), 1); // cancelled
+        QCOMPARE(dialogDuring, RobotOperations::FileLoad);
+        QCOMPARE(b.wordsSoFar(), QStringList{"P10"} + queries() + moves(Pose::Zero, Standing, Robot, 10) + queries()
+                                     + moves(Pose::Zero, Robot, defaults(), 20));
+        QVERIFY(b.fx.boxes.messages.isEmpty());
         QVERIFY(w.CBoxRun1->isChecked());
         QVERIFY(!w.CBoxRun2->isChecked());
-        QCOMPARE(texts(w), numbers(Robot));
+        QCOMPARE(texts(w), numbers(defaults()));
     }
 
     void robotVanishingMidOperation_data()
@@ -433,7 +424,7 @@ private slots:
     {
         QFETCH(QString, operation);
         QFETCH(QString, message);
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         sim::RobotConfig config;
@@ -465,7 +456,9 @@ private slots:
         else
             w.CBoxRun1->click();
         QTRY_VERIFY(!w.ApdComPort1.isOpen());
-        QTest::qWait(100); // any late error reports
+        // With the port closed nothing reports any more; what was already
+        // on its way is handled here.
+        QCoreApplication::processEvents();
         QCOMPARE(closes.count(), 1);
         QCOMPARE(b.fx.boxes.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(b.fx.boxes.errors.isEmpty());

@@ -2,7 +2,7 @@
 // each action the robot must receive the bytes the window sends for it.
 #include "calibration/zero_point_file.h"
 #include "core/interface_texts.h"
-#include "support/calibration_bench.h"
+#include "support/robot_window.h"
 #include "support/connection_support.h"
 
 #include <QDir>
@@ -173,7 +173,7 @@ struct WindowRun {
 WindowRun windowRun(const std::function<void(TForm1 &)> &actions)
 {
     WindowRun run;
-    CalibrationBench b;
+    RobotWindow b;
     if (!b.connect(Robot, Standing)) {
         run.problem = b.problem;
         return run;
@@ -181,7 +181,7 @@ WindowRun windowRun(const std::function<void(TForm1 &)> &actions)
     run.handshake = b.handshake;
     actions(*b.w);
     b.w->ApdComPort1.flush();
-    b.settle();
+    settleRobot(*b.robot);
     run.actions = b.frames();
     if (!b.fx.boxes.messages.isEmpty()
         && b.fx.boxes.messages != QStringList{QStringLiteral("Zero Point writing successful!")})

@@ -2,23 +2,15 @@
 // hanging up, and by the user closing the window.
 #include "app/box_colors.h"
 #include "core/ini_file.h"
-#include "sim/virtual_robot.h"
-#include "support/connection_support.h"
-#include "support/window_fixture.h"
+#include "support/robot_window.h"
 #include "support/zero_point_row.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
 enum class Operation { Handshake, Read, Write, PoseMove, Scan };
-
-QString portOf(const sim::VirtualRobot &robot)
-{
-    return QString::fromStdString(robot.portName());
-}
 
 // Fills the row with values that differ from the robot's, so a lost row shows.
 void fillRow(TForm1 &w)
@@ -28,12 +20,13 @@ void fillRow(TForm1 &w)
 }
 
 // Runs one operation the way the user starts it.
-void start(Operation op, WindowFixture &fx, const QString &port)
+void start(Operation op, RobotWindow &b)
 {
-    TForm1 &w = *fx.form;
+    TForm1 &w = *b.w;
+    const QString port = b.device();
     switch (op) {
     case Operation::Handshake:
-        fx.pressConnect(port);
+        b.fx.pressConnect(port);
         break;
     case Operation::Read:
         w.BtZpReadClick();
@@ -58,13 +51,11 @@ bool needsConnection(Operation op)
 }
 
 // Shows the window and, for the operations that need one, connects it.
-bool prepare(Operation op, WindowFixture &fx, const sim::VirtualRobot &robot)
+bool prepare(Operation op, RobotWindow &b)
 {
-    fx.form->show();
-    if (!needsConnection(op))
-        return true;
-    fx.pressConnect(portOf(robot));
-    return fx.form->ApdComPort1.isOpen() && fx.form->CBoxRun1->isEnabled();
+    if (!b.start())
+        return false;
+    return !needsConnection(op) || (b.connect() && b.w->CBoxRun1->isEnabled());
 }
 
 } // namespace
@@ -91,24 +82,21 @@ private slots:
         QFETCH(int, hangUpOn);
         QFETCH(int, packetType);
 
-        auto robot = startRobot();
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        QVERIFY(prepare(op, fx, *robot));
+        RobotWindow b;
+        QVERIFY2(prepare(op, b), qPrintable(b.problem));
+        TForm1 &w = *b.w;
         fillRow(w);
         const QStringList rowBefore = texts(w);
 
-        sim::RobotConfig faulty = robot->config();
+        sim::RobotConfig faulty = b.robot->config();
         faulty.hangUpOn = sim::FrameKind(hangUpOn);
         faulty.hangUpOnPacketType = std::uint8_t(packetType);
-        robot->setConfig(faulty);
+        b.robot->setConfig(faulty);
 
         QSignalSpy closed(&w.ApdComPort1, &ComPort::portClosed);
-        start(op, fx, portOf(*robot));
-        QTRY_VERIFY(robot->isHungUp());
+        start(op, b);
+        QTRY_VERIFY(b.robot->isHungUp());
         QTRY_VERIFY(!w.ApdComPort1.isOpen());
-        QTest::qWait(100);
         QVERIFY(closed.count() <= 1); // closed once (or never opened, for a scan that found nothing)
         QVERIFY(!w.operations.busy());
         QVERIFY(w.BtHandy->isEnabled());
@@ -117,9 +105,9 @@ private slots:
         QCOMPARE(texts(w), rowBefore);
 
         // A new robot on a new line connects as usual.
-        auto next = startRobot();
-        QVERIFY(next);
-        fx.pressConnect(portOf(*next));
+        sim::VirtualRobot next;
+        QVERIFY(next.start());
+        b.fx.pressConnect(QString::fromStdString(next.portName()));
         QVERIFY(w.ApdComPort1.isOpen());
     }
 
@@ -135,32 +123,36 @@ private slots:
     void closeRequestInTheMiddle()
     {
         QFETCH(Operation, op);
-        auto robot = startRobot();
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        QVERIFY(prepare(op, fx, *robot));
+        RobotWindow b;
+        QVERIFY2(prepare(op, b), qPrintable(b.problem));
+        TForm1 &w = *b.w;
         if (needsConnection(op))
             w.BtZpReadClick(); // the row equals the robot's, so closing asks nothing
         // Slow replies keep the operation running when the close arrives.
-        sim::RobotConfig slow = robot->config();
+        sim::RobotConfig slow = b.robot->config();
         slow.replyDelayMs = 150;
-        robot->setConfig(slow);
-        robot->clearLog();
+        b.robot->setConfig(slow);
+        if (needsConnection(op))
+            QVERIFY(b.clearLog());
 
-        QTimer::singleShot(40, &w, [&w] { w.close(); });
-        start(op, fx, portOf(*robot));
+        // The close is asked for as the operation's first frame reaches the robot.
+        bool closedInTheMiddle = false;
+        b.onFrame([](const sim::ReceivedFrame &) { return true; }, [&w, &closedInTheMiddle] {
+            closedInTheMiddle = w.operations.busy();
+            w.close();
+        });
+        start(op, b);
+        QVERIFY(closedInTheMiddle);
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(!w.ApdComPort1.isOpen());
-        QVERIFY(fx.boxes.errors.isEmpty());
+        QVERIFY(b.fx.boxes.errors.isEmpty());
 
-        const IniFile settings = IniFile::load(fx.settingsPath());
+        const IniFile settings = IniFile::load(b.fx.settingsPath());
         QCOMPARE(settings.readString(QStringLiteral("RS-232"), QStringLiteral("COM Port A"), QString()),
                  w.ComPortCb1A->currentText());
 
         // The controller was left in packet mode: the last frame it got is the leave frame.
-        QTRY_VERIFY(!robot->frames().empty());
-        QCOMPARE(int(robot->frames().back().kind), int(sim::FrameKind::LeaveDirectMode));
+        QTRY_VERIFY(!b.frames().empty() && b.frames().back().kind == sim::FrameKind::LeaveDirectMode);
     }
 };
 

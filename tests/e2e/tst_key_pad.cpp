@@ -1,11 +1,10 @@
 // The key pad against the virtual robot: the packets on the line, keys
 // pressed during a robot exchange, and keys with the port closed.
 #include "support/bytes.h"
-#include "support/remote_key_pad_rig.h"
+#include "support/robot_window.h"
 
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -17,18 +16,20 @@ constexpr std::uint8_t RemoteKeyType = 0x14;
 class TestKeyPadE2E : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<KeyPadRig> rig;
+    std::unique_ptr<RobotWindow> rig;
 
     bool connected()
     {
-        rig = std::make_unique<KeyPadRig>();
-        QString error;
-        if (!rig->start(&error) || !rig->connect(&error)) {
-            qWarning("%s", qPrintable(error));
+        rig = std::make_unique<RobotWindow>();
+        if (!rig->start() || !rig->connect()) {
+            qWarning("%s", qPrintable(rig->problem));
             return false;
         }
         return true;
     }
+
+    static bool anyFrame(const sim::ReceivedFrame &) { return true; }
+    static bool keyPacket(const sim::ReceivedFrame &f) { return isPacket(f, RemoteKeyType); }
 
 private slots:
     void cleanup() { rig.reset(); }
@@ -50,9 +51,10 @@ private slots:
         QFETCH(QString, packet);
         QVERIFY(connected());
         rig->click(control.toLatin1().constData());
-        QTRY_COMPARE_WITH_TIMEOUT(rig->frames().size(), 1, 3000);
+        QVERIFY(rig->waitForFrames(anyFrame));
         // Exactly one frame: the packet, whole, and nothing else.
-        QCOMPARE(spacedHex(rig->frames().first()), packet);
+        QCOMPARE(rig->frames().size(), std::size_t(1));
+        QCOMPARE(spacedHex(toBytes(rig->frames().front().bytes)), packet);
     }
 
     // The raw sender with 239 typed in sends the very packet of the first grab button.
@@ -60,11 +62,13 @@ private slots:
     {
         QVERIFY(connected());
         rig->click("Sbtn_grab1");
-        rig->form().Edit1->setText(QString());
-        QTest::keyClicks(rig->form().Edit1, QStringLiteral("239"));
+        rig->w->Edit1->setText(QString());
+        QTest::keyClicks(rig->w->Edit1, QStringLiteral("239"));
         rig->click("SendBtn");
-        QTRY_COMPARE_WITH_TIMEOUT(rig->keyPackets().size(), 2, 3000);
-        QCOMPARE(rig->keyPackets()[1], rig->keyPackets()[0]);
+        QVERIFY(rig->waitForFrames(keyPacket, 2));
+        const auto packets = rig->frames();
+        QCOMPARE(packets.size(), std::size_t(2));
+        QCOMPARE(packets[1].bytes, packets[0].bytes);
         QCOMPARE(rig->keyCodes()[0], 239);
     }
 
@@ -72,10 +76,11 @@ private slots:
     void chosenNameIsSent()
     {
         QVERIFY(connected());
-        QComboBox *list = rig->form().ButtonListCb;
+        QComboBox *list = rig->w->ButtonListCb;
         list->setCurrentIndex(list->findText(QStringLiteral("BTN_SHARP_RA")));
         rig->click("SendBtn");
-        QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes(), QList<int>{53}, 3000);
+        QVERIFY(rig->waitForFrames(keyPacket));
+        QCOMPARE(rig->keyCodes(), QList<int>{53});
     }
 
     // A key pressed while a robot exchange waits for its reply goes out after
@@ -84,15 +89,15 @@ private slots:
     {
         QVERIFY(connected());
         const int delayMs = 200;
-        sim::RobotConfig config = rig->robot.config();
+        sim::RobotConfig config = rig->robot->config();
         config.replyDelayMs = delayMs;
-        rig->robot.setConfig(config);
+        rig->robot->setConfig(config);
 
-        TForm1 &w = rig->form();
+        TForm1 &w = *rig->w;
         bool pressed = false;
-        QTimer::singleShot(30, &w, [&] {
+        rig->onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, ReadZeroPointsType); }, [&] {
             rig->click("Sbtn_C");
-            pressed = true;
+            pressed = w.operations.busy();
         });
         bool read = false;
         {
@@ -104,9 +109,10 @@ private slots:
         }
         QVERIFY(pressed);
         QVERIFY(read);
-        QTRY_COMPARE_WITH_TIMEOUT(rig->robot.frames().size(), size_t(2), 3000);
+        QVERIFY(rig->waitForFrames(keyPacket));
 
-        const std::vector<sim::ReceivedFrame> frames = rig->robot.frames();
+        const std::vector<sim::ReceivedFrame> frames = rig->frames();
+        QCOMPARE(frames.size(), std::size_t(2));
         QCOMPARE(int(frames[0].kind), int(sim::FrameKind::Packet));
         QCOMPARE(int(frames[0].type), int(ReadZeroPointsType));
         QCOMPARE(int(frames[1].kind), int(sim::FrameKind::Packet));
@@ -120,29 +126,26 @@ private slots:
     // With the port closed every key, grab and Send does nothing and breaks nothing.
     void keysWithThePortClosed()
     {
-        rig = std::make_unique<KeyPadRig>();
-        QString error;
-        QVERIFY2(rig->start(&error), qPrintable(error));
-        TForm1 &w = rig->form();
+        rig = std::make_unique<RobotWindow>();
+        QVERIFY2(rig->start(), qPrintable(rig->problem));
+        TForm1 &w = *rig->w;
         QVERIFY(!w.ApdComPort1.isOpen());
         for (const char *control : {"Sbtn_A", "Sbtn_C", "Sbtn_0", "Sbtn_grab1", "Sbtn_grab2", "SendBtn"})
             rig->click(control);
         w.Edit1->setText(QStringLiteral("300"));
         rig->click("SendBtn");
-        QTest::qWait(50);
-        QVERIFY(rig->fixture.boxes.errors.isEmpty());
-        QVERIFY(rig->fixture.boxes.messages.isEmpty());
+        QVERIFY(rig->fx.boxes.errors.isEmpty());
+        QVERIFY(rig->fx.boxes.messages.isEmpty());
         QVERIFY(!w.ApdComPort1.isOpen());
 
-        // Nothing was kept back to go out once the port opens.
-        w.ApdComPort1.setDeviceName(QString::fromStdString(rig->robot.portName()));
-        QVERIFY(w.ApdComPort1.open());
-        w.ApdComPort1.flush();
-        QTest::qWait(100);
-        QCOMPARE(rig->keyPackets(), QList<QByteArray>{});
-        // And the key pad works now.
+        // Nothing was kept back to go out once the port opens: the first key
+        // packet the robot gets is the one pressed after connecting.
+        QVERIFY2(rig->connect(), qPrintable(rig->problem));
+        for (const sim::ReceivedFrame &f : rig->handshake)
+            QVERIFY(!keyPacket(f));
         rig->click("Sbtn_B");
-        QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes(), QList<int>{2}, 3000);
+        QVERIFY(rig->waitForFrames(keyPacket));
+        QCOMPARE(rig->keyCodes(), QList<int>{2});
     }
 };
 

@@ -3,10 +3,9 @@
 // delays some rounds but neither drops any nor lengthens the move. Bounds are
 // loose enough for a busy machine.
 #include "app/lamp_shape.h"
-#include "support/calibration_bench.h"
+#include "support/robot_window.h"
 
 #include <QTest>
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -41,36 +40,29 @@ private slots:
     void zeroPoseKeepsItsBeat()
     {
         QFETCH(int, stallMs);
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
 
-        // When the first round reaches the robot, the window is asked (from the
-        // robot's thread) to note the lamp and then to stall.
-        QObject windowThread;
-        std::atomic<Clock::rep> firstRound{0};
+        // When the first round reaches the robot, the window notes the lamp
+        // and then stalls.
         QColor lampDuringMove;
-        b.robot->setFrameListener([&](const sim::ReceivedFrame &f, const std::string &) {
-            Clock::rep none = 0;
-            if (f.kind != FrameKind::Move
-                || !firstRound.compare_exchange_strong(none, Clock::now().time_since_epoch().count()))
-                return;
-            QMetaObject::invokeMethod(&windowThread, [&] {
-                lampDuringMove = w.Shape_tx1->brushColor();
-                std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
-            }, Qt::QueuedConnection);
+        b.onFrame(isMove, [&] {
+            lampDuringMove = w.Shape_tx1->brushColor();
+            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
         });
         w.CBoxRun1->click();
-        const Clock::rep end = Clock::now().time_since_epoch().count();
-        b.robot->setFrameListener(nullptr);
-        QVERIFY(firstRound.load() != 0);
+        const Clock::time_point end = Clock::now();
+        const auto moves = b.frames(FrameKind::Move);
+        QVERIFY(!moves.empty());
+        const Clock::time_point firstRound = b.robot->startTime()
+            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(moves.front().timeMs));
 
-        const double ms = std::chrono::duration<double, std::milli>(Clock::duration(end - firstRound.load())).count();
+        const double ms = std::chrono::duration<double, std::milli>(end - firstRound).count();
         QVERIFY2(ms >= ZeroPoseMs - SlackMs && ms <= ZeroPoseMs + SlackMs,
                  qPrintable(QStringLiteral("first round to end of the move: %1 ms").arg(ms)));
 
         // Every round arrived, servo 0 to 15 each, and the robot stands in the pose.
-        const auto moves = b.frames(FrameKind::Move);
         QCOMPARE(int(moves.size()), 11 * 16);
         for (std::size_t k = 0; k < moves.size(); ++k)
             QCOMPARE(moves[k].servoId, int(k % 16));

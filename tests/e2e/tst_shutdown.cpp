@@ -2,7 +2,7 @@
 // frame and port close, and the settings file written at every close.
 #include "core/ini_file.h"
 #include "app/updown_button.h"
-#include "support/calibration_bench.h"
+#include "support/robot_window.h"
 #include "support/small_filesystem.h"
 
 #include <QDir>
@@ -28,30 +28,27 @@ class TestShutdown : public QObject {
 private slots:
     void unwrittenValuesAskOncePerRequest()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         w.UpDown2->clickHalf(UpDownButton::Up);
         w.UpDown2->clickHalf(UpDownButton::Down); // back to the robot's value; still unwritten
-        b.settle();
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         b.fx.boxes.answers.enqueue(false);
         QVERIFY(!w.close());
         QCOMPARE(b.fx.boxes.questions, QStringList{Question});
         QVERIFY(w.isVisible());
         QVERIFY(w.ApdComPort1.isOpen());
-        b.settle();
-        QVERIFY(b.words().isEmpty());
+        QCOMPARE(b.wordsSoFar(), QStringList());
         QVERIFY(!QFile::exists(b.fx.settingsPath()));
 
         b.fx.boxes.answers.enqueue(true);
         QVERIFY(w.close());
         QCOMPARE(b.fx.boxes.questions, QStringList({Question, Question}));
         QVERIFY(!w.ApdComPort1.isOpen());
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"L"});
+        QVERIFY(b.waitUntilWords({"L"})); // the port is closed: the leave frame is the last
         QCOMPARE(setting(b.fx.settingsPath(), QStringLiteral("COM Port A")),
                  QString::fromStdString(b.robot->portName()));
         QCOMPARE(setting(b.fx.settingsPath(), QStringLiteral("Baud rate A")), QStringLiteral("12"));
@@ -59,7 +56,7 @@ private slots:
 
     void readValuesLeftAloneCloseWithoutAQuestion()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
@@ -155,19 +152,19 @@ private slots:
 
     void closeRequestDuringAPoseMoveWaitsForIt()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         bool closedAtOnce = true;
-        QTimer::singleShot(120, &w, [&] { closedAtOnce = w.close(); });
+        b.onFrame(isMove, [&] { closedAtOnce = w.close(); });
         w.CBoxRun1->click();
         QVERIFY(!closedAtOnce);
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(!w.ApdComPort1.isOpen());
-        b.settle();
+        QVERIFY(b.waitForFrames([](const sim::ReceivedFrame &) { return true; }, 1 + 16 + 11 * 16 + 1));
         const QStringList words = b.words();
         // The whole move went out, then the leave frame.
         QCOMPARE(words.size(), 1 + 16 + 11 * 16 + 1);
@@ -179,7 +176,7 @@ private slots:
     }
 
 private:
-    static ZeroPointRow toRowPositions(const CalibrationBench &b)
+    static ZeroPointRow toRowPositions(const RobotWindow &b)
     {
         const auto p = b.robot->servoPositions();
         ZeroPointRow row{};

@@ -1,12 +1,17 @@
-// Two hundred full working cycles against the virtual robot: no descriptor
-// leak, no memory growth, every write landing in the robot's store.
+// Full working cycles against the virtual robot: no descriptor leak, no
+// memory growth, every write landing in the robot's store. The heap is
+// measured to the byte where the C library tells it, so a few dozen cycles
+// show a leak of a few hundred bytes per cycle.
 #include "app/updown_button.h"
-#include "sim/virtual_robot.h"
-#include "support/window_fixture.h"
+#include "support/robot_window.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -26,6 +31,16 @@ qint64 residentKb()
     return 0;
 }
 
+// Bytes the program holds from the heap; -1 where that is not known.
+qint64 heapInUse()
+{
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    return qint64(mallinfo2().uordblks);
+#else
+    return -1;
+#endif
+}
+
 } // namespace
 
 class TestSoak : public QObject {
@@ -33,55 +48,57 @@ class TestSoak : public QObject {
 private slots:
     void connectReadTrimWriteDisconnectCycles()
     {
-        constexpr int Cycles = 200;
+        constexpr int Cycles = 60;
         constexpr int WarmUp = 20;
-        sim::VirtualRobot robot;
-        std::string error;
-        QVERIFY2(robot.start(&error), error.c_str());
-        const QString port = QString::fromStdString(robot.portName());
-
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        w.show();
+        constexpr qint64 HeapGrowthLimit = 64 * 1024; // about a kilobyte per measured cycle
+        RobotWindow b;
+        QVERIFY2(b.start(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
 
         int descriptorsAfterWarmUp = 0;
         qint64 memoryAfterWarmUp = 0;
+        qint64 heapAfterWarmUp = 0;
         for (int cycle = 0; cycle < Cycles; ++cycle) {
-            fx.boxes.messages.clear();
-            fx.pressConnect(port);
-            QVERIFY2(w.ApdComPort1.isOpen(), qPrintable(QStringLiteral("cycle %1: not connected").arg(cycle)));
+            b.fx.boxes.messages.clear();
+            QVERIFY2(b.connect(), qPrintable(QStringLiteral("cycle %1: %2").arg(cycle).arg(b.problem)));
 
             w.BtZpReadClick();
-            QVERIFY2(fx.boxes.messages.isEmpty(), qPrintable(fx.boxes.messages.join('|')));
+            QVERIFY2(b.fx.boxes.messages.isEmpty(), qPrintable(b.fx.boxes.messages.join('|')));
 
             // Trim one servo a step towards the middle of its range, in turn.
             UpDownButton *updown = w.UpDowns[cycle % 16];
             updown->clickHalf(updown->position() < (updown->min() + updown->max()) / 2 ? UpDownButton::Up
                                                                                        : UpDownButton::Down);
             w.BtZpWriteClick();
-            QCOMPARE(fx.boxes.messages, QStringList{QStringLiteral("Zero Point writing successful!")});
-            const auto stored = robot.zeroPoints();
+            QCOMPARE(b.fx.boxes.messages, QStringList{QStringLiteral("Zero Point writing successful!")});
+            const auto stored = b.robot->zeroPoints();
             for (int i = 0; i < 16; ++i)
                 QCOMPARE(w.ZpEdits[i]->text(), QString::number(stored[i]));
 
-            fx.pressConnect(port);
+            b.fx.pressConnect(b.device());
             QVERIFY(!w.ApdComPort1.isOpen());
+            b.robot->clearLog(); // the robot's log lives in this process too
 
             if (cycle + 1 == WarmUp) {
                 descriptorsAfterWarmUp = openDescriptors();
                 memoryAfterWarmUp = residentKb();
+                heapAfterWarmUp = heapInUse();
             }
         }
         const int descriptors = openDescriptors();
         QVERIFY2(descriptors <= descriptorsAfterWarmUp,
                  qPrintable(QStringLiteral("%1 descriptors open, %2 after warm-up").arg(descriptors).arg(descriptorsAfterWarmUp)));
         const qint64 growthKb = residentKb() - memoryAfterWarmUp;
+        const qint64 heapGrowth = heapInUse() - heapAfterWarmUp;
+        qInfo("over %d cycles: resident memory grew by %lld kB, the heap by %lld bytes", Cycles - WarmUp, growthKb,
+              heapGrowth);
 #if defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer keeps freed memory in quarantine, so resident
         // memory says nothing about leaks in that build.
-        qInfo("resident memory grew by %lld kB (not checked under AddressSanitizer)", growthKb);
 #else
         QVERIFY2(growthKb < 1024, qPrintable(QStringLiteral("resident memory grew by %1 kB").arg(growthKb)));
+        if (heapAfterWarmUp >= 0)
+            QVERIFY2(heapGrowth < HeapGrowthLimit, qPrintable(QStringLiteral("the heap grew by %1 bytes").arg(heapGrowth)));
 #endif
     }
 };

@@ -6,10 +6,10 @@
 #include "app/box_colors.h"
 #include "app/updown_button.h"
 #include "calibration/calibration_messages.h"
-#include "support/calibration_bench.h"
-#include "support/connection_support.h"
+#include "support/robot_window.h"
 
 #include <QTest>
+#include <algorithm>
 #include <climits>
 
 Q_DECLARE_METATYPE(ZeroPointRow)
@@ -57,26 +57,23 @@ private slots:
     // Servo 5 holds 44, far below its up/down range 115..135.
     void clickOutsideTheRangeNeverJumps()
     {
-        CalibrationBench b;
+        RobotWindow b;
         const ZeroPointRow robot = with(Robot, 5, 44);
         QVERIFY2(b.connect(robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         w.CBoxRun1->click();
-        b.settle();
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         w.UpDown5->clickHalf(UpDownButton::Down);
-        b.settle();
-        QCOMPARE(b.words(), QStringList());
+        QCOMPARE(b.wordsSoFar(), QStringList());
         QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("44"));
         QCOMPARE(w.UpDown5->position(), 44);
         QVERIFY(!w.ZpNotWritten);
         QCOMPARE(w.logLines().last(), w.uiTexts[Text::UpDownRefused].arg(5).arg(44).arg(115).arg(135));
 
         w.UpDown5->clickHalf(UpDownButton::Up);
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"M5:45"});
+        QCOMPARE(b.wordsSoFar(), QStringList{"M5:45"});
         QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("45"));
         QCOMPARE(int(b.robot->servoPositions()[5]), 45);
     }
@@ -101,21 +98,20 @@ private slots:
         QFETCH(ZeroPointRow, robot);
         QFETCH(QStringList, typed);
         QFETCH(QString, named);
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         for (int i = 0; i < 16; ++i)
             if (!typed[i].isEmpty())
                 w.ZpEdits[std::size_t(i)]->setText(typed[i]);
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         QCheckBox *box = basic ? w.CBoxRun2 : w.CBoxRun1;
         box->click();
         QCOMPARE(b.fx.boxes.messages,
                  QStringList{QStringLiteral("Pose not started, position out of range (0-255): ") + named});
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"P10"}); // into direct mode, then nothing: no query, no move
+        QCOMPARE(b.wordsSoFar(), QStringList{"P10"}); // into direct mode, then nothing: no query, no move
         QCOMPARE(b.robot->servoPositions(), Standing);
         QVERIFY(box->isChecked());
         QVERIFY(!w.operations.busy());
@@ -125,18 +121,16 @@ private slots:
     // sends nothing (today's wrap would send -8 as 248).
     void trimWithAPosePositionOutsideAByteIsNotSent()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(with(Robot, 1, 30), Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         w.CBoxRun2->click(); // refused as a whole: servo 1 = -9
-        b.settle();
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         w.UpDown1->clickHalf(UpDownButton::Up); // 31, toward its range 192..212
-        b.settle();
         QCOMPARE(w.ZpEdits[1]->text(), QStringLiteral("31"));
-        QCOMPARE(b.words(), QStringList());
+        QCOMPARE(b.wordsSoFar(), QStringList());
         QCOMPARE(w.logLines().last(), w.uiTexts[Text::ClickNotSent].arg(1).arg(-8));
     }
 
@@ -151,46 +145,42 @@ private slots:
     {
         QFETCH(bool, write);
         QFETCH(QString, request);
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         w.CBoxRun1->click();
-        b.settle();
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         (write ? w.BtZpWrite : w.BtZpRead)->click();
         QVERIFY(!w.CBoxRun1->isChecked() && !w.CBoxRun2->isChecked());
         QVERIFY(w.CBoxRun1->isEnabled() && w.CBoxRun2->isEnabled()); // still connected
         QVERIFY(w.logLines().contains(w.uiTexts[Text::PoseModeLeft]));
-        b.settle();
         // A write reads the robot's values for its backup first.
-        QCOMPARE(b.words(), write ? QStringList({"L", "P0B", request}) : QStringList({"L", request}));
+        QCOMPARE(b.wordsSoFar(), write ? QStringList({"L", "P0B", request}) : QStringList({"L", request}));
         QVERIFY(!b.robot->inDirectMode());
 
         // A later trim changes the row only.
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         w.UpDown3->clickHalf(UpDownButton::Up);
-        b.settle();
         QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("71"));
-        QCOMPARE(b.words(), QStringList());
+        QCOMPARE(b.wordsSoFar(), QStringList());
     }
 
     void writeRefusesValuesOutsideAByte()
     {
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         w.ZpEdits[5]->setText(QStringLiteral("300"));
         w.ZpEdits[9]->setText(QStringLiteral("-1"));
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         w.BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages,
                  QStringList{"Zero Point data out of range (0-255), nothing written: servo 5 = 300, servo 9 = -1"});
-        b.settle();
-        QCOMPARE(b.words(), QStringList{"L"});
+        QCOMPARE(b.wordsSoFar(), QStringList{"L"});
         QCOMPARE(b.robot->zeroPoints(), Robot);
         QCOMPARE(w.RobotZeroPoints, Robot);
         QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("300"));
@@ -216,7 +206,7 @@ private slots:
         QFETCH(int, badReplies);
         QFETCH(int, requests);
         QFETCH(bool, warned);
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         if (write)
@@ -225,7 +215,7 @@ private slots:
         config.badChecksumType = write ? 0x0E : 0x0B;
         config.badChecksumReplies = badReplies;
         b.robot->setConfig(config);
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         ZeroPointRow expected = Robot;
         if (write) {
@@ -237,9 +227,8 @@ private slots:
             w.BtZpRead->click();
             QVERIFY(b.fx.boxes.messages.isEmpty());
         }
-        b.settle();
         // A write reads the robot's values for its backup first.
-        QCOMPARE(b.words(), QStringList{"L"} + (write ? QStringList{"P0B"} : QStringList{})
+        QCOMPARE(b.wordsSoFar(), QStringList{"L"} + (write ? QStringList{"P0B"} : QStringList{})
                                 + repeated(write ? "P0E" : "P0B", requests));
         QCOMPARE(w.RobotZeroPoints, expected);
         QCOMPARE(texts(w), numbers(expected));
@@ -269,27 +258,28 @@ private slots:
         sim::RobotConfig config;
         config.badChecksumType = std::uint8_t(type);
         config.badChecksumReplies = badReplies;
-        auto robot = startRobot(config);
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        const QString port = QString::fromStdString(robot->portName());
+        RobotWindow b;
+        QVERIFY2(b.start(config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        const QString port = b.device();
 
-        fx.pressConnect(port);
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY2(b.connect(), qPrintable(b.problem)); // as far as its 32 setting frames
         QVERIFY(w.lastHandshake && w.lastHandshake->version);
         QCOMPARE(int(w.lastHandshake->version->major), 1);
         QCOMPARE(int(w.lastHandshake->version->minor), 7);
         QCOMPARE(w.lastHandshake->platformMode, std::optional<std::uint8_t>(4));
-        QTRY_COMPARE(int(framesOfKind(*robot, sim::FrameKind::Setting).size()), 32);
-        QCOMPARE(packetCount(*robot, 0x12), versionQueries);
-        QCOMPARE(packetCount(*robot, 0x11), platformQueries);
+        const auto packets = [&b](std::uint8_t type) {
+            return int(std::count_if(b.handshake.begin(), b.handshake.end(),
+                                     [type](const sim::ReceivedFrame &f) { return isPacket(f, type); }));
+        };
+        QCOMPARE(packets(0x12), versionQueries);
+        QCOMPARE(packets(0x11), platformQueries);
         QStringList log{w.uiTexts[Text::FirmwarePrefix] + QStringLiteral(" 1.7]")};
         if (warned)
             log << w.uiTexts[Text::NoisyLine].arg(port);
         log << w.uiTexts[Text::Connected];
         QCOMPARE(w.logLines(), log);
-        QVERIFY(fx.boxes.messages.isEmpty());
+        QVERIFY(b.fx.boxes.messages.isEmpty());
     }
 
     // A write whose echo is wrong or missing: the robot's values are read
@@ -316,7 +306,7 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(bool, stored);
         QFETCH(QString, message);
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
@@ -325,15 +315,14 @@ private slots:
         config.ignoreWrites = fault == QLatin1String("ignored");
         config.silentController = fault == QLatin1String("silent");
         b.robot->setConfig(config);
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
         w.UpDown0->clickHalf(UpDownButton::Down); // 119, under the robot's 120
         const ZeroPointRow written = with(Robot, 0, 119);
         const QList<QColor> coloursBefore = colours(w);
 
         w.BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{message});
-        b.settle();
-        QCOMPARE(b.words(), words);
+        QCOMPARE(b.wordsSoFar(), words);
         QCOMPARE(texts(w), numbers(written)); // what the user wrote stays in the row
         if (fault == QLatin1String("silent")) {
             QCOMPARE(w.RobotZeroPoints, Robot);
@@ -363,7 +352,7 @@ private slots:
     {
         QFETCH(int, noisyAnswers);
         QFETCH(bool, moved);
-        CalibrationBench b;
+        RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
@@ -371,10 +360,9 @@ private slots:
         config.noisyServo = 3;
         config.noisyAnswers = noisyAnswers;
         b.robot->setConfig(config);
-        b.robot->clearLog();
+        QVERIFY(b.clearLog());
 
         w.CBoxRun1->click();
-        b.settle();
         const int asked = noisyAnswers >= 3 ? 3 : noisyAnswers + 1;
         QStringList expected{"P10", "Q0", "Q1", "Q2"};
         expected += repeated("Q3", asked);
@@ -387,7 +375,7 @@ private slots:
             QCOMPARE(b.fx.boxes.messages, QStringList{QStringLiteral("vMD [ 3") + w.uiTexts[Text::ServoSilentSuffix]});
             QCOMPARE(b.robot->servoPositions(), Standing);
         }
-        QCOMPARE(b.words(), expected);
+        QCOMPARE(b.wordsSoFar(), expected);
     }
 };
 

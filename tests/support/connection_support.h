@@ -57,3 +57,6 @@ QString thisProgram();
 std::vector<sim::ReceivedFrame> framesOfKind(const sim::VirtualRobot &robot, sim::FrameKind kind);
 // The packets of one type the robot has received.
 int packetCount(const sim::VirtualRobot &robot, std::uint8_t type);
+
+// Waits, with events running, until the robot's log has not grown for quietMs.
+void settleRobot(const sim::VirtualRobot &robot, int quietMs = 80);

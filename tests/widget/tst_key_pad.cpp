@@ -1,7 +1,7 @@
 // The on-screen key pad: its buttons as placed on the window, the codes they
 // send, the key list and the raw sender.
 #include "remote/key_table.h"
-#include "support/remote_key_pad_rig.h"
+#include "support/robot_window.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -10,30 +10,25 @@
 class TestKeyPad : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<KeyPadRig> rig;
+    std::unique_ptr<RobotWindow> rig;
 
     // Starts a robot, builds the window and connects it.
     bool connected()
     {
-        rig = std::make_unique<KeyPadRig>();
-        QString error;
-        if (!rig->start(&error) || !rig->connect(&error)) {
-            qWarning("%s", qPrintable(error));
+        rig = std::make_unique<RobotWindow>();
+        if (!rig->start() || !rig->connect()) {
+            qWarning("%s", qPrintable(rig->problem));
             return false;
         }
         return true;
     }
 
-    // Whatever was sent so far has arrived once a later marker key arrives:
-    // the line keeps the order.
-    QList<int> codesBeforeMarker()
+    // The key codes of everything sent so far.
+    QList<int> codesSoFar()
     {
-        rig->click("Sbtn_9"); // code 20
-        if (!QTest::qWaitFor([this] { return rig->keyCodes().contains(20); }, 3000))
+        if (rig->wordsSoFar().contains(QStringLiteral("timeout")))
             return {-1};
-        QList<int> codes = rig->keyCodes();
-        codes.removeLast();
-        return codes;
+        return rig->keyCodes();
     }
 
 private slots:
@@ -72,9 +67,9 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes().size(), expected.size(), 3000);
         QCOMPARE(rig->keyCodes(), expected);
-        QVERIFY(rig->fixture.boxes.errors.isEmpty());
+        QVERIFY(rig->fx.boxes.errors.isEmpty());
         // Clicking a key leaves the keyboard focus where it was.
-        QVERIFY(!rig->form().Panel5->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!rig->w->Panel5->isAncestorOf(QApplication::focusWidget()));
     }
 
     // Choosing an item writes its code into Edit1.
@@ -144,15 +139,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, error);
         QVERIFY(connected());
-        rig->form().Edit1->setText(text);
-        QTest::mouseClick(rig->form().SendBtn, Qt::LeftButton);
-        QCOMPARE(rig->fixture.boxes.errors, QStringList{error});
-        QCOMPARE(codesBeforeMarker(), QList<int>{});
+        rig->w->Edit1->setText(text);
+        QTest::mouseClick(rig->w->SendBtn, Qt::LeftButton);
+        QCOMPARE(rig->fx.boxes.errors, QStringList{error});
+        QCOMPARE(codesSoFar(), QList<int>{});
         // The window is still usable: the next valid send goes out.
-        rig->form().Edit1->setText(QStringLiteral("5"));
-        QTest::mouseClick(rig->form().SendBtn, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes().size(), 2, 3000);
-        QCOMPARE(rig->keyCodes().last(), 5);
+        rig->w->Edit1->setText(QStringLiteral("5"));
+        QTest::mouseClick(rig->w->SendBtn, Qt::LeftButton);
+        QCOMPARE(codesSoFar(), QList<int>{5});
     }
 
     // An empty box text sends nothing, whatever Edit1 holds; Edit1 is then not
@@ -167,11 +161,11 @@ private slots:
     {
         QFETCH(QString, edit1);
         QVERIFY(connected());
-        rig->form().ButtonListCb->setEditText(QString());
-        rig->form().Edit1->setText(edit1);
-        QTest::mouseClick(rig->form().SendBtn, Qt::LeftButton);
-        QVERIFY(rig->fixture.boxes.errors.isEmpty());
-        QCOMPARE(codesBeforeMarker(), QList<int>{});
+        rig->w->ButtonListCb->setEditText(QString());
+        rig->w->Edit1->setText(edit1);
+        QTest::mouseClick(rig->w->SendBtn, Qt::LeftButton);
+        QVERIFY(rig->fx.boxes.errors.isEmpty());
+        QCOMPARE(codesSoFar(), QList<int>{});
     }
 
     // Only the low 8 bits of the number go out.
@@ -191,11 +185,11 @@ private slots:
         QFETCH(QString, edit1);
         QFETCH(int, code);
         QVERIFY(connected());
-        rig->form().Edit1->setText(edit1);
-        QTest::mouseClick(rig->form().SendBtn, Qt::LeftButton);
+        rig->w->Edit1->setText(edit1);
+        QTest::mouseClick(rig->w->SendBtn, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes().size(), 1, 3000);
         QCOMPARE(rig->keyCodes(), QList<int>{code});
-        QVERIFY(rig->fixture.boxes.errors.isEmpty());
+        QVERIFY(rig->fx.boxes.errors.isEmpty());
     }
 };
 

@@ -1,0 +1,82 @@
+// The window while a robot operation runs, without a robot: an error box
+// waits until the operation has ended, trims are refused with a log line,
+// and the boxes take no typing while a read or write runs.
+#include "core/conversions.h"
+#include "support/window_fixture.h"
+#include "support/zero_point_row.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(RobotOperations::Kind)
+
+class TestBusyWindow : public QObject {
+    Q_OBJECT
+private slots:
+    // A handler that fails while an operation runs: its error box opens once
+    // the operation has ended, once per error however often it was raised.
+    void errorBoxWaitsForTheOperation()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        {
+            RobotOperations::Scope op(w.operations, RobotOperations::PoseMove);
+            QVERIFY(op);
+            for (int i = 0; i < 2; ++i)
+                w.guarded([] { throw ConversionError(QStringLiteral("7x")); });
+            w.guarded([] { throw ConversionError(QStringLiteral("8y")); });
+            QCoreApplication::processEvents();
+            QVERIFY(fx.boxes.errors.isEmpty());
+        }
+        QVERIFY(fx.boxes.errors.isEmpty()); // not inside the operation's end either
+        QCoreApplication::processEvents();
+        QCOMPARE(fx.boxes.errors, (QStringList{"'7x' is not a valid integer value", "'8y' is not a valid integer value"}));
+
+        // With no operation running the box opens at once.
+        w.guarded([] { throw ConversionError(QStringLiteral("9z")); });
+        QCOMPARE(fx.boxes.errors.size(), 3);
+    }
+
+    // A trim by mouse, key or wheel during any operation leaves the row as it
+    // was and logs one line per trim; the boxes are read-only during a read or
+    // write only. Afterwards trims work again.
+    void trimsDuringAnOperation_data()
+    {
+        QTest::addColumn<RobotOperations::Kind>("kind");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read") << RobotOperations::ZeroPointRead << true;
+        QTest::newRow("write") << RobotOperations::ZeroPointWrite << true;
+        QTest::newRow("pose move") << RobotOperations::PoseMove << false;
+        QTest::newRow("handshake") << RobotOperations::Handshake << false;
+    }
+    void trimsDuringAnOperation()
+    {
+        QFETCH(RobotOperations::Kind, kind);
+        QFETCH(bool, readOnly);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.BtSetDefault->click();
+        const QStringList textsBefore = texts(w);
+        const QList<int> positionsBefore = positions(w);
+        const QString refusal = w.uiTexts[Text::TrimRefusedBusy].arg(4);
+        {
+            RobotOperations::Scope op(w.operations, kind);
+            QVERIFY(op);
+            UpDownButton *u = w.UpDowns[4];
+            QTest::mousePress(u, Qt::LeftButton, {}, u->halfRect(UpDownButton::Up).center());
+            QTest::mouseRelease(u, Qt::LeftButton, {}, u->halfRect(UpDownButton::Up).center());
+            QTest::keyClick(w.ZpEdits[4], Qt::Key_PageUp);
+            QCOMPARE(w.ZpEdits[4]->isReadOnly(), readOnly);
+            QCOMPARE(texts(w), textsBefore);
+            QCOMPARE(positions(w), positionsBefore);
+            QVERIFY(!w.ZpNotWritten);
+            QCOMPARE(w.logLines().count(refusal), 2);
+        }
+        QVERIFY(!w.ZpEdits[4]->isReadOnly());
+        w.UpDowns[4]->clickHalf(UpDownButton::Up);
+        QCOMPARE(w.UpDowns[4]->position(), positionsBefore[4] + 1);
+        QCOMPARE(w.ZpEdits[4]->text(), QString::number(positionsBefore[4] + 1));
+    }
+};
+
+QTEST_MAIN(TestBusyWindow)
+#include "tst_busy_window.moc"
