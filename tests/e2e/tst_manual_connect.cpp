@@ -3,7 +3,7 @@
 #include "support/bytes.h"
 #include "support/connection_support.h"
 #include "support/pty_pair.h"
-#include "support/window_fixture.h"
+#include "support/robot_window.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -11,7 +11,6 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -19,46 +18,27 @@
 
 using sim::FrameKind;
 
-namespace {
-
-// Connects the window to the robot and waits until the robot has the whole
-// handshake, then forgets what it received.
-bool connectAndSettle(WindowFixture &fx, sim::VirtualRobot &robot)
-{
-    fx.pressConnect(QString::fromStdString(robot.portName()));
-    if (!fx.form->ApdComPort1.isOpen())
-        return false;
-    if (!QTest::qWaitFor([&] { return framesOfKind(robot, FrameKind::Setting).size() == 32; }, 2000))
-        return false;
-    robot.clearLog();
-    return true;
-}
-
-} // namespace
-
 class TestManualConnect : public QObject {
     Q_OBJECT
 private slots:
     void disconnectDeliversTheLeaveFrameBeforeClosing()
     {
-        auto robot = startRobot();
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        QVERIFY(connectAndSettle(fx, *robot));
+        RobotWindow b;
+        QVERIFY2(b.start() && b.connect(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
 
-        w.BtHandyMouseUp();
+        b.pressHandy();
 
         QCOMPARE(notConnectedMismatch(w), QString());
-        // A frame still queued at the close would be lost: it must be on the line already.
-        QVERIFY(robot->waitForFrames([](const sim::ReceivedFrame &) { return true; }, 1, 1000));
-        QTest::qWait(50);
-        const auto frames = robot->frames();
+        // A frame still queued at the close would be lost: it must be on the
+        // line before the mark the test sends after the close.
+        const auto frames = b.framesSoFar();
+        QVERIFY2(b.problem.isEmpty(), qPrintable(b.problem));
         QCOMPARE(frames.size(), std::size_t(1));
         QCOMPARE(frames[0].kind, FrameKind::LeaveDirectMode);
         QCOMPARE(spacedHex(QByteArray(reinterpret_cast<const char *>(frames[0].bytes.data()), 6)),
                  QStringLiteral("FF E0 FB 01 00 1A"));
-        QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
+        QVERIFY(b.fx.boxes.messages.isEmpty() && b.fx.boxes.errors.isEmpty());
     }
 
     void speedThatIsNoNumberDoesNothing_data()
@@ -74,24 +54,20 @@ private slots:
     {
         QFETCH(bool, connected);
         QFETCH(QString, speed);
-        auto robot = startRobot();
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        if (connected)
-            QVERIFY(connectAndSettle(fx, *robot));
-        else
-            w.ComPortCb1A->setEditText(QString::fromStdString(robot->portName()));
+        RobotWindow b;
+        QVERIFY2(b.start() && (!connected || b.connect()), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        if (!connected)
+            w.ComPortCb1A->setEditText(b.device());
         const QStringList logBefore = w.logLines();
 
         w.BaudRateCb1A->setEditText(speed);
-        w.BtHandyMouseUp();
+        b.pressHandy();
 
         QCOMPARE(w.ApdComPort1.isOpen(), connected);
         QCOMPARE(w.logLines(), logBefore);
-        QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
-        QTest::qWait(50);
-        QVERIFY(robot->frames().empty());
+        QVERIFY(b.fx.boxes.messages.isEmpty() && b.fx.boxes.errors.isEmpty());
+        QCOMPARE(b.wordsSoFar(), QStringList());
     }
 
     // A port that cannot be opened: one log line names the port, the cause and
@@ -117,7 +93,8 @@ private slots:
         PtyPair pty;
         QVERIFY(pty.isValid());
         const QString absent = QStringLiteral("/dev/zeropoint-absent-port");
-        WindowFixture fx;
+        RobotWindow b;
+        WindowFixture &fx = b.fx;
         DeviceFacts made;
         made.group = QStringLiteral("dialout");
         QString text = absent;
@@ -147,11 +124,12 @@ private slots:
                 return check == DeviceCheck::Diagnose ? made : DeviceFacts{};
             };
         }
-        TForm1 &w = fx.create();
+        QVERIFY2(b.show(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
         const QStringList logBefore = w.logLines();
         PortEvents events(w);
 
-        fx.pressConnect(text);
+        b.pressHandy(text);
 
         const QMap<QString, QString> expected{
             {QStringLiteral("absent"), w.uiTexts[Text::PortMissing].arg(text)},
@@ -179,22 +157,18 @@ private slots:
     // port an earlier press connected to.
     void unknownNameNeverReachesTheEarlierPort()
     {
-        auto robot = startRobot();
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        QVERIFY(connectAndSettle(fx, *robot));
-        w.BtHandyMouseUp(); // disconnect
+        RobotWindow b;
+        QVERIFY2(b.start() && b.connect(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        b.pressHandy(); // disconnect
         QVERIFY(!w.ApdComPort1.isOpen());
-        QTest::qWait(50);
-        robot->clearLog();
+        QVERIFY(b.clearLog());
 
-        fx.pressConnect(QStringLiteral("COM31"));
+        b.pressHandy(QStringLiteral("COM31"));
 
         QVERIFY(!w.ApdComPort1.isOpen());
         QCOMPARE(w.logLines().last(), w.uiTexts[Text::UnknownPortName].arg(QStringLiteral("COM31")));
-        QTest::qWait(100);
-        QVERIFY(robot->frames().empty());
+        QCOMPARE(b.wordsSoFar(), QStringList());
     }
 
     void anyMouseButtonReleasedOverTheButtonConnects_data()
@@ -207,17 +181,16 @@ private slots:
     void anyMouseButtonReleasedOverTheButtonConnects()
     {
         QFETCH(Qt::MouseButton, button);
-        auto robot = startRobot();
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        w.ComPortCb1A->setEditText(QString::fromStdString(robot->portName()));
+        RobotWindow b;
+        QVERIFY2(b.start(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.ComPortCb1A->setEditText(b.device());
 
         // Released outside the button: nothing.
         QTest::mousePress(w.BtHandy, button);
         QTest::mouseRelease(w.BtHandy, button, {}, QPoint(-5, -5));
-        QTest::qWait(20);
         QVERIFY(!w.ApdComPort1.isOpen());
+        QCOMPARE(b.wordsSoFar(), QStringList());
 
         QTest::mouseClick(w.BtHandy, button);
         QTRY_VERIFY(w.ApdComPort1.isOpen() && !w.operations.busy());
@@ -230,15 +203,14 @@ private slots:
     {
         sim::RobotConfig config;
         config.replyDelayMs = 100;
-        auto robot = startRobot(config);
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        w.show();
-        w.ComPortCb1A->setEditText(QString::fromStdString(robot->portName()));
+        RobotWindow b;
+        QVERIFY2(b.start(config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.ComPortCb1A->setEditText(b.device());
         bool clickedDuringHandshake = false;
         bool buttonDownDuringHandshake = true;
-        QTimer::singleShot(150, &w, [&] {
+        // While the robot delays its answer to the version query.
+        b.onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); }, [&] {
             clickedDuringHandshake = w.operations.busy();
             buttonDownDuringHandshake = w.BtHandy->isDown();
             QTest::mouseClick(w.Memo1->viewport(), Qt::LeftButton);
@@ -255,40 +227,38 @@ private slots:
 
     void keyboardAndClickSignalDoNothing()
     {
-        auto robot = startRobot();
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        w.ComPortCb1A->setEditText(QString::fromStdString(robot->portName()));
-        w.show();
+        RobotWindow b;
+        QVERIFY2(b.start(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.ComPortCb1A->setEditText(b.device());
         w.BtHandy->setFocus();
 
         QTest::keyClick(w.BtHandy, Qt::Key_Space);
         QTest::keyClick(w.BtHandy, Qt::Key_Return);
         QTest::keyClick(w.BtHandy, Qt::Key_Enter);
         w.BtHandy->click();
-        QTest::qWait(50);
 
         QVERIFY(!w.ApdComPort1.isOpen());
-        QVERIFY(robot->frames().empty());
+        QCOMPARE(b.wordsSoFar(), QStringList());
     }
 
     void pressDuringTheHandshakeDisconnects()
     {
         sim::RobotConfig config;
         config.silentController = true;
-        auto robot = startRobot(config);
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        RobotWindow b;
+        QVERIFY2(b.start(config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
         LogHistory log(w);
         PortEvents events(w);
         bool pressedWhileOpen = false;
-        QTimer::singleShot(250, &w, [&] {
+        // While the first version query waits for its answer.
+        b.onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); }, [&] {
             pressedWhileOpen = w.ApdComPort1.isOpen();
             QTest::mouseClick(w.BtHandy, Qt::LeftButton);
         });
-        w.ComPortCb1A->setEditText(QString::fromStdString(robot->portName()));
+        w.ComPortCb1A->setEditText(b.device());
         QElapsedTimer clock;
         clock.start();
 
@@ -308,32 +278,33 @@ private slots:
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
 
         // The disconnect's frame is the last thing on the line.
-        QTest::qWait(700);
-        const auto frames = robot->frames();
+        const auto frames = b.framesSoFar();
+        QVERIFY2(b.problem.isEmpty(), qPrintable(b.problem));
         QVERIFY(!frames.empty());
         QCOMPARE(frames.back().kind, FrameKind::LeaveDirectMode);
-        QCOMPARE(packetCount(*robot, 0x12), 1);
+        QCOMPARE(int(std::count_if(frames.begin(), frames.end(),
+                                   [](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); })),
+                 1);
     }
 
     void pressIsRefusedWhileAnotherOperationHoldsThePort()
     {
-        auto robot = startRobot();
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        RobotWindow b;
+        QVERIFY2(b.start(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
         {
             RobotOperations::Scope read(w.operations, RobotOperations::ZeroPointRead);
-            fx.pressConnect(QString::fromStdString(robot->portName()));
+            b.pressHandy(b.device());
             QVERIFY(!w.ApdComPort1.isOpen());
         }
-        QVERIFY(connectAndSettle(fx, *robot));
+        QCOMPARE(b.wordsSoFar(), QStringList());
+        QVERIFY2(b.connect(), qPrintable(b.problem));
         {
             RobotOperations::Scope read(w.operations, RobotOperations::ZeroPointRead);
-            w.BtHandyMouseUp();
+            b.pressHandy();
             QVERIFY(w.ApdComPort1.isOpen());
         }
-        QTest::qWait(50);
-        QVERIFY(robot->frames().empty());
+        QCOMPARE(b.wordsSoFar(), QStringList());
     }
 
     // The robot's adapter is pulled during a session and comes back under
@@ -341,36 +312,39 @@ private slots:
     // name, and the settings file remembers the adapter.
     void unpluggedAdapterComesBackUnderAnotherName()
     {
-        auto first = startRobot();
-        QVERIFY(first);
+        RobotWindow b;
+        WindowFixture &fx = b.fx;
         SerialPortEntry adapter;
-        adapter.name = QString::fromStdString(first->portName());
         adapter.description = QStringLiteral("CP2102 USB to UART Bridge Controller");
         adapter.vendorId = 0x10C4;
         adapter.productId = 0xEA60;
         adapter.serialNumber = QStringLiteral("0001");
-        QList<SerialPortEntry> listed{adapter};
-        WindowFixture fx;
+        QList<SerialPortEntry> listed;
         fx.ports.ports = [&listed] { return listed; };
         // Stands in for /dev: a node appears there when the adapter is plugged in.
         QTemporaryDir devices;
         fx.ports.deviceFolder = [&devices] { return devices.path(); };
-        TForm1 &w = fx.create();
-        QVERIFY(connectAndSettle(fx, *first));
+        QVERIFY2(b.start(), qPrintable(b.problem));
+        adapter.name = b.device();
+        listed = {adapter};
+        QVERIFY2(b.connect(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
         const QString before = adapter.name;
         // Started now so that the system gives it another device name.
-        auto second = startRobot();
-        QVERIFY(second);
+        sim::VirtualRobot *second = b.addRobot();
+        QVERIFY2(second, qPrintable(b.problem));
 
         listed.clear();
-        first->hangUp();
+        b.robot->hangUp();
         QTRY_VERIFY(!w.ApdComPort1.isOpen());
         QCOMPARE(notConnectedMismatch(w, {w.uiTexts[Text::AdapterUnplugged].arg(before)}), QString());
 
         adapter.name = QString::fromStdString(second->portName());
         listed = {adapter};
+        // Nothing looks without a reason: no device node came, so the box
+        // must not change. Only time can show that something did not happen.
         QTest::qWait(200);
-        QCOMPARE(w.ComPortCb1A->currentText(), before); // nothing looks without a reason
+        QCOMPARE(w.ComPortCb1A->currentText(), before);
         QFile node(devices.filePath(QStringLiteral("ttyUSB1")));
         QVERIFY(node.open(QIODevice::WriteOnly));
         QTRY_COMPARE_WITH_TIMEOUT(w.ComPortCb1A->currentText(), adapter.name, 3 * TForm1::AdapterSettleMs);

@@ -1,5 +1,7 @@
 #include "support/robot_window.h"
 
+#include "protocol/controller_exchange.h"
+
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,6 +15,41 @@ constexpr int MarkKey = 254; // on no key of the pad or the list
 int keyCode(const sim::ReceivedFrame &f)
 {
     return f.bytes.size() > 14 ? int(f.bytes[14]) : -1;
+}
+
+std::size_t marksIn(const std::vector<sim::ReceivedFrame> &frames)
+{
+    std::size_t marks = 0;
+    for (const sim::ReceivedFrame &f : frames)
+        marks += isMark(f) ? 1 : 0;
+    return marks;
+}
+
+// The frames before the last mark, marks left out.
+std::vector<sim::ReceivedFrame> beforeLastMark(const std::vector<sim::ReceivedFrame> &all)
+{
+    std::vector<sim::ReceivedFrame> out;
+    std::size_t marks = marksIn(all);
+    for (const sim::ReceivedFrame &f : all) {
+        if (isMark(f) && --marks == 0)
+            break;
+        if (!isMark(f))
+            out.push_back(f);
+    }
+    return out;
+}
+
+// Sends a mark on a line nobody else holds, through a port of the test's own.
+bool markOnOwnPort(const std::string &device)
+{
+    ComPort port;
+    port.setDeviceName(QString::fromStdString(device));
+    if (!port.open())
+        return false;
+    SendRemoteKey(port, MarkKey);
+    port.flush(); // a close discards what is still queued
+    port.close();
+    return true;
 }
 } // namespace
 
@@ -36,6 +73,8 @@ bool RobotWindow::start(const sim::RobotConfig &config)
         std::function<void()> action;
         {
             const std::lock_guard<std::mutex> lock(hookMutex_);
+            if (watcher_)
+                watcher_(frame);
             if (hookPred_ && hookPred_(frame)) {
                 hookPred_ = nullptr;
                 action = std::move(hookAction_);
@@ -45,6 +84,11 @@ bool RobotWindow::start(const sim::RobotConfig &config)
             QMetaObject::invokeMethod(&bell_, std::move(action), Qt::QueuedConnection);
         emit bell_.rang(); // queued: the bell lives on the window's thread
     });
+    return show();
+}
+
+bool RobotWindow::show()
+{
     w = &fx.create();
     w->show();
     if (!QTest::qWaitForWindowExposed(w)) {
@@ -52,6 +96,41 @@ bool RobotWindow::start(const sim::RobotConfig &config)
         return false;
     }
     return true;
+}
+
+sim::VirtualRobot *RobotWindow::addRobot(const sim::RobotConfig &config)
+{
+    auto more = std::make_unique<sim::VirtualRobot>(config);
+    std::string error;
+    if (!more->start(&error)) {
+        problem = QString::fromStdString(error);
+        return nullptr;
+    }
+    moreRobots_.push_back(std::move(more));
+    return moreRobots_.back().get();
+}
+
+QString RobotWindow::addSilentLine()
+{
+    auto line = std::make_unique<sim::SilentLine>();
+    std::string error;
+    if (!line->start(&error)) {
+        problem = QString::fromStdString(error);
+        return QString();
+    }
+    silentLines_.push_back(std::move(line));
+    return QString::fromStdString(silentLines_.back()->portName());
+}
+
+void RobotWindow::pressHandy(const QString &portText)
+{
+    w->ComPortCb1A->setEditText(portText);
+    pressHandy();
+}
+
+void RobotWindow::pressHandy()
+{
+    w->BtHandyMouseUp();
 }
 
 bool RobotWindow::start(const ZeroPointRow &zeroPoints, const ZeroPointRow &positions, const sim::RobotConfig &config)
@@ -66,7 +145,7 @@ bool RobotWindow::start(const ZeroPointRow &zeroPoints, const ZeroPointRow &posi
 
 bool RobotWindow::connect()
 {
-    fx.pressConnect(device());
+    pressHandy(device());
     if (!w->ApdComPort1.isOpen()) {
         problem = QStringLiteral("not connected: ") + w->logLines().join(QLatin1Char('|'));
         return false;
@@ -126,28 +205,27 @@ bool RobotWindow::waitUntilWords(const QStringList &expected, int timeoutMs)
 
 bool RobotWindow::sendMark(int timeoutMs)
 {
-    std::size_t marks = 0;
-    for (const sim::ReceivedFrame &f : robot->frames())
-        marks += isMark(f) ? 1 : 0;
-    SendRemoteKey(w->ApdComPort1, MarkKey);
+    const std::size_t marks = marksIn(robot->frames());
+    if (w && w->ApdComPort1.isOpen())
+        SendRemoteKey(w->ApdComPort1, MarkKey);
+    else if (!markOnOwnPort(robot->portName()))
+        return false;
     return waitForFrames(isMark, marks + 1, timeoutMs);
+}
+
+std::vector<sim::ReceivedFrame> RobotWindow::framesSoFar(int timeoutMs)
+{
+    if (!sendMark(timeoutMs))
+        problem = QStringLiteral("the mark after the robot's frames did not arrive");
+    return beforeLastMark(robot->frames());
 }
 
 QStringList RobotWindow::wordsSoFar(int timeoutMs)
 {
     const bool marked = sendMark(timeoutMs);
     QStringList out;
-    const std::vector<sim::ReceivedFrame> all = robot->frames();
-    std::size_t marks = 0;
-    for (const sim::ReceivedFrame &f : all)
-        marks += isMark(f) ? 1 : 0;
-    // Up to the last mark, which is this one.
-    for (const sim::ReceivedFrame &f : all) {
-        if (isMark(f) && --marks == 0)
-            break;
-        if (!isMark(f))
-            out << frameWord(f);
-    }
+    for (const sim::ReceivedFrame &f : beforeLastMark(robot->frames()))
+        out << frameWord(f);
     if (!marked)
         out << QStringLiteral("timeout");
     return out;
@@ -165,6 +243,19 @@ void RobotWindow::onFrame(const FramePredicate &pred, std::function<void()> acti
     const std::lock_guard<std::mutex> lock(hookMutex_);
     hookPred_ = pred;
     hookAction_ = std::move(action);
+}
+
+void RobotWindow::watchFrames(std::function<void(const sim::ReceivedFrame &)> watcher)
+{
+    const std::lock_guard<std::mutex> lock(hookMutex_);
+    watcher_ = std::move(watcher);
+}
+
+std::vector<sim::ReceivedFrame> framesSoFar(const sim::VirtualRobot &robot, bool *marked, int timeoutMs)
+{
+    const std::size_t marks = marksIn(robot.frames());
+    *marked = markOnOwnPort(robot.portName()) && robot.waitForFrames(isMark, marks + 1, timeoutMs);
+    return beforeLastMark(robot.frames());
 }
 
 std::vector<sim::ReceivedFrame> RobotWindow::frames(sim::FrameKind kind) const

@@ -41,6 +41,18 @@ struct RobotWindow {
     // fx.dir before.
     bool start(const ZeroPointRow &zeroPoints, const ZeroPointRow &positions, const sim::RobotConfig &config = {});
     bool start(const sim::RobotConfig &config = {}); // the robot's own zero points
+    // Builds and shows the window without a robot, for a test that builds
+    // the far end itself (a silent line, a held port, a name of no device).
+    bool show();
+    // More far ends on lines of their own (a scan's other ports, the line a
+    // robot comes back on); the fixture keeps them. Null or empty, with
+    // `problem` set, when they could not start.
+    sim::VirtualRobot *addRobot(const sim::RobotConfig &config = {});
+    QString addSilentLine();
+    // Puts `portText` into the port box and presses BtHandy, as a user does;
+    // without a text, presses with what the box holds.
+    void pressHandy(const QString &portText);
+    void pressHandy();
     // Puts the robot's device into the port box and presses BtHandy, as a
     // user does; the handshake runs inside. Then keeps the handshake's
     // frames and clears the robot's log, which then holds what the test caused.
@@ -61,10 +73,15 @@ struct RobotWindow {
     // Waits until the robot's frames, as words, are `expected`; on a timeout
     // the test gets both lists in its message.
     bool waitUntilWords(const QStringList &expected, int timeoutMs = 5000);
-    // Everything the window has sent up to now, as words: a remote-key packet
-    // sent after it marks the end (the line keeps the order), so frames still
-    // on their way are waited for and nothing later counts. The marks are
-    // left out of words() and keyCodes(). On a timeout, "timeout" is last.
+    // Everything the robot has received up to now: a remote-key packet sent
+    // after it marks the end (the line keeps the order), so frames still on
+    // their way are waited for and nothing later counts. The mark goes out
+    // through the window's port while it is open, else through a port the
+    // fixture opens on the robot's line itself (so a closed window that
+    // still sends, or reopens, shows). The marks are left out of
+    // framesSoFar(), words() and keyCodes(). On a timeout, framesSoFar()
+    // sets `problem` and wordsSoFar() ends with "timeout".
+    std::vector<sim::ReceivedFrame> framesSoFar(int timeoutMs = 5000);
     QStringList wordsSoFar(int timeoutMs = 5000);
     // Forgets everything the window has sent up to now.
     bool clearLog(int timeoutMs = 5000);
@@ -74,6 +91,9 @@ struct RobotWindow {
     // robot's frame listener; a listener set on the robot directly silences
     // the waits above.)
     void onFrame(const FramePredicate &pred, std::function<void()> action);
+    // Calls `watcher` on the robot's thread for every frame it receives,
+    // besides the fixture's own waits (a benchmark's clock, say).
+    void watchFrames(std::function<void(const sim::ReceivedFrame &)> watcher);
 
     std::vector<sim::ReceivedFrame> frames() const { return robot->frames(); }
     std::vector<sim::ReceivedFrame> frames(sim::FrameKind kind) const;
@@ -95,7 +115,16 @@ private:
     std::mutex hookMutex_;
     FramePredicate hookPred_;
     std::function<void()> hookAction_;
+    std::function<void(const sim::ReceivedFrame &)> watcher_;
+    std::vector<std::unique_ptr<sim::VirtualRobot>> moreRobots_;
+    std::vector<std::unique_ptr<sim::SilentLine>> silentLines_;
 };
+
+// Everything `robot` has received up to now from whoever wrote to its line
+// (a program that has ended, say): the test opens the line itself, sends a
+// mark after it and waits for the mark. Marks left out; *marked tells
+// whether the mark arrived in time.
+std::vector<sim::ReceivedFrame> framesSoFar(const sim::VirtualRobot &robot, bool *marked, int timeoutMs = 5000);
 
 QString frameWord(const sim::ReceivedFrame &frame);
 bool isMove(const sim::ReceivedFrame &frame);
