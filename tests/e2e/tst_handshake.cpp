@@ -3,12 +3,15 @@
 #include "support/bytes.h"
 #include "support/connection_support.h"
 #include "support/pty_pair.h"
-#include "support/window_fixture.h"
+#include "support/robot_window.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using sim::FrameKind;
 
@@ -77,14 +80,14 @@ private slots:
         config.firmwareMajor = std::uint8_t(major);
         config.firmwareMinor = std::uint8_t(minor);
         config.platformMode = std::uint8_t(mode);
-        auto robot = startRobot(config);
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        const QString port = QString::fromStdString(robot->portName());
+        RobotWindow b;
+        QVERIFY2(b.start(config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
+        const QString port = b.device();
         LogHistory log(w);
 
-        fx.pressConnect(port);
+        b.pressHandy(port);
 
         QVERIFY(w.ApdComPort1.isOpen());
         QVERIFY(w.lastHandshake && w.lastHandshake->version);
@@ -104,13 +107,13 @@ private slots:
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
 
         // What the robot received, in order.
-        QTRY_COMPARE(int(framesOfKind(*robot, FrameKind::Setting).size()), 32);
-        const auto frames = robot->frames();
+        const auto frames = b.framesSoFar();
+        QVERIFY2(b.problem.isEmpty(), qPrintable(b.problem));
         const std::size_t packets = modeQueried ? 2 : 1;
         QCOMPARE(frames.size(), 1 + packets + 32);
         QCOMPARE(frames[0].kind, FrameKind::LeaveDirectMode);
         QCOMPARE(spacedHex(bytesOf(frames[0])), spacedHex(LeaveDirectMode));
-        QCOMPARE(spacedHex(QByteArray(reinterpret_cast<const char *>(robot->receivedBytes().data()), 6)),
+        QCOMPARE(spacedHex(QByteArray(reinterpret_cast<const char *>(b.robot->receivedBytes().data()), 6)),
                  spacedHex(LeaveDirectMode));
         QCOMPARE(spacedHex(bytesOf(frames[1])), spacedHex(VersionQuery));
         // The tool waits 100 ms after the frame has gone to the line. The
@@ -123,7 +126,7 @@ private slots:
             QCOMPARE(spacedHex(bytesOf(frames[2])), spacedHex(PlatformQuery));
             QCOMPARE(w.lastHandshake->platformMode, std::optional<std::uint8_t>(mode));
         }
-        QCOMPARE(setUpFramesMismatch(framesOfKind(*robot, FrameKind::Setting)), QString());
+        QCOMPARE(setUpFramesMismatch(b.frames(FrameKind::Setting)), QString());
     }
 
     void refusedMode_data()
@@ -138,10 +141,10 @@ private slots:
         QFETCH(int, mode);
         sim::RobotConfig config;
         config.platformMode = std::uint8_t(mode);
-        auto robot = startRobot(config);
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        RobotWindow b;
+        QVERIFY2(b.start(config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
 
         // While the message is on screen the window shows why.
         QString shownWhileOpen;
@@ -157,7 +160,7 @@ private slots:
                 s << QStringLiteral("scan button enabled");
             shownWhileOpen = s.isEmpty() ? QStringLiteral("ok") : s.join(", ");
         };
-        fx.pressConnect(QString::fromStdString(robot->portName()));
+        b.pressHandy(b.device());
 
         QCOMPARE(fx.boxes.messages, QStringList{w.uiTexts[19] + QLatin1Char(' ') + w.uiTexts[20]});
         QCOMPARE(shownWhileOpen, QStringLiteral("ok"));
@@ -167,14 +170,16 @@ private slots:
         QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::ModeRefused));
         QCOMPARE(w.lastHandshake->platformMode, std::optional<std::uint8_t>(mode));
         QVERIFY(fx.boxes.errors.isEmpty());
-        QTest::qWait(50);
-        QVERIFY(framesOfKind(*robot, FrameKind::Setting).empty());
+        const auto sent = b.framesSoFar();
+        QVERIFY2(b.problem.isEmpty(), qPrintable(b.problem));
+        QVERIFY(std::none_of(sent.begin(), sent.end(),
+                             [](const sim::ReceivedFrame &f) { return f.kind == FrameKind::Setting; }));
 
         // Once the user has switched the mode, the next press connects.
         config.platformMode = 4;
-        robot->setConfig(config);
+        b.robot->setConfig(config);
         fx.boxes.onMessage = nullptr;
-        w.BtHandyMouseUp();
+        b.pressHandy();
         QVERIFY(w.ApdComPort1.isOpen());
         QVERIFY(!w.ImageORLU->isHidden());
         QCOMPARE(fx.boxes.messages.size(), 1);
@@ -184,39 +189,38 @@ private slots:
     {
         sim::RobotConfig config;
         config.versionAnswerFromAttempt = 3;
-        auto robot = startRobot(config);
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        RobotWindow b;
+        QVERIFY2(b.start(config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
         LogHistory log(w);
         QElapsedTimer clock;
         clock.start();
 
-        fx.pressConnect(QString::fromStdString(robot->portName()));
+        b.pressHandy(b.device());
 
         // 100 ms, two unanswered attempts of 500 ms, 20 ms after each.
         QVERIFY2(clock.elapsed() >= 1100, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(w.ApdComPort1.isOpen());
         QCOMPARE(w.logLines(), (QStringList{w.uiTexts[11] + QStringLiteral(" 1.7]"), w.uiTexts[9]}));
         QVERIFY(!log.anyLineEquals(w.uiTexts[22]));
-        QCOMPARE(packetCount(*robot, 0x12), 3);
-        QTRY_COMPARE(int(framesOfKind(*robot, FrameKind::Setting).size()), 32);
+        QCOMPARE(packetCount(*b.robot, 0x12), 3);
+        QVERIFY(b.waitForFrames([](const sim::ReceivedFrame &f) { return f.kind == FrameKind::Setting; }, 32));
     }
 
     void silentController()
     {
         sim::RobotConfig config;
         config.silentController = true;
-        auto robot = startRobot(config);
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        const QString port = QString::fromStdString(robot->portName());
+        RobotWindow b;
+        QVERIFY2(b.start(config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
+        const QString port = b.device();
         LogHistory log(w);
         QElapsedTimer clock;
         clock.start();
 
-        fx.pressConnect(port);
+        b.pressHandy(port);
 
         // 100 ms, three attempts of 500 ms with 20 ms between, 100 ms: about 1.74 s.
         const qint64 took = clock.elapsed();
@@ -226,8 +230,8 @@ private slots:
         QVERIFY(w.lastHandshake && !w.lastHandshake->version);
         QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::NoVersionReply));
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
-        QCOMPARE(packetCount(*robot, 0x12), 3);
-        QVERIFY(framesOfKind(*robot, FrameKind::Setting).empty());
+        QCOMPARE(packetCount(*b.robot, 0x12), 3);
+        QVERIFY(b.frames(FrameKind::Setting).empty());
         QVERIFY(!w.operations.busy());
     }
 
@@ -247,12 +251,14 @@ private slots:
             }
         });
         controller.start(5);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        RobotWindow b;
+        QVERIFY2(b.show(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
         bool openDuringMessage = false;
         fx.boxes.onMessage = [&](const QString &) { openDuringMessage = w.ApdComPort1.isOpen(); };
 
-        fx.pressConnect(pty.slavePath());
+        b.pressHandy(pty.slavePath());
 
         QCOMPARE(fx.boxes.messages, QStringList{w.uiTexts[21]});
         QVERIFY(openDuringMessage);
@@ -269,18 +275,23 @@ private slots:
         sim::RobotConfig config;
         config.hangUpOn = FrameKind::Packet;
         config.hangUpOnPacketType = 0x12;
-        auto robot = startRobot(config);
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        RobotWindow b;
+        QVERIFY2(b.start(config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
         PortEvents events(w);
+        QSignalSpy lost(&w.ApdComPort1, &ComPort::lineLost);
         QElapsedTimer clock;
         clock.start();
 
-        fx.pressConnect(QString::fromStdString(robot->portName()));
+        b.pressHandy(b.device());
 
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-        QTest::qWait(200);
+        // The port reports the lost line once, after its close has run; the
+        // flood of errors that follows a hang-up must not close it again.
+        QVERIFY(lost.count() == 1 || lost.wait());
+        QCoreApplication::processEvents();
+        QCOMPARE(lost.count(), 1);
         QCOMPARE(events.closed, 1);
         // The not-connected state, and the log says the line went away.
         const QString unplugged = w.uiTexts[Text::AdapterUnplugged].arg(w.ComPortCb1A->currentText());
