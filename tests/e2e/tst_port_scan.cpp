@@ -3,13 +3,13 @@
 #include "link/ufindcomport.h"
 #include "support/connection_support.h"
 #include "support/pty_pair.h"
-#include "support/window_fixture.h"
+#include "support/robot_window.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTemporaryFile>
 #include <QTest>
-#include <QTimer>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
@@ -19,10 +19,7 @@ using sim::FrameKind;
 namespace {
 
 QString pathOf(const sim::VirtualRobot &robot) { return QString::fromStdString(robot.portName()); }
-QString pathOf(const sim::SilentLine &line) { return QString::fromStdString(line.portName()); }
 
-// n virtual robots whose controllers stay silent, but for the one at
-// answering (none when it is -1); their device paths in order.
 // Runs the scan; empty when it took about one silent probe (generous
 // bounds), else how long it took.
 QString scanLongerThanOneProbe(TForm1 &w)
@@ -34,17 +31,27 @@ QString scanLongerThanOneProbe(TForm1 &w)
     return ms >= 1600 && ms < 3300 ? QString() : QStringLiteral("the scan took %1 ms").arg(ms);
 }
 
-bool startRobots(int n, int answering, std::vector<std::unique_ptr<sim::VirtualRobot>> &robots, QStringList &ports)
+// n virtual robots whose controllers stay silent, but for the one at
+// answering (none when it is -1), which is the fixture's own robot; the
+// others are its extra far ends. Their device paths in order; the window
+// is shown last.
+bool startRobots(RobotWindow &b, int n, int answering, std::vector<sim::VirtualRobot *> &robots, QStringList &ports)
 {
     sim::RobotConfig silent;
     silent.silentController = true;
     for (int i = 0; i < n; ++i) {
-        robots.push_back(startRobot(i == answering ? sim::RobotConfig{} : silent));
-        if (!robots.back())
-            return false;
+        if (i == answering) {
+            if (!b.start())
+                return false;
+            robots.push_back(b.robot.get());
+        } else {
+            robots.push_back(b.addRobot(silent));
+            if (!robots.back())
+                return false;
+        }
         ports << pathOf(*robots.back());
     }
-    return true;
+    return answering >= 0 || b.show();
 }
 
 QStringList items(const QComboBox *box)
@@ -99,13 +106,14 @@ private slots:
 
     void robotOnTheSecondPortIsFound()
     {
-        auto first = startSilentLine();
-        auto robot = startRobot();
-        auto third = startSilentLine();
-        QVERIFY(first && robot && third);
-        const QStringList ports{pathOf(*first), pathOf(*robot), pathOf(*third)};
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        RobotWindow b;
+        const QString first = b.addSilentLine();
+        QVERIFY2(b.start(), qPrintable(b.problem));
+        const QString third = b.addSilentLine();
+        QVERIFY2(!first.isEmpty() && !third.isEmpty(), qPrintable(b.problem));
+        const QStringList ports{first, b.device(), third};
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
         w.portListSource = [&] { return ports; };
         PortEvents events(w);
         QElapsedTimer clock;
@@ -133,12 +141,13 @@ private slots:
     {
         sim::RobotConfig config;
         config.platformMode = 2;
-        auto robot = startRobot(config);
-        auto next = startSilentLine();
-        QVERIFY(robot && next);
-        const QStringList ports{pathOf(*robot), pathOf(*next)};
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        RobotWindow b;
+        QVERIFY2(b.start(config), qPrintable(b.problem));
+        const QString next = b.addSilentLine();
+        QVERIFY2(!next.isEmpty(), qPrintable(b.problem));
+        const QStringList ports{b.device(), next};
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
         w.portListSource = [&] { return ports; };
         PortEvents events(w);
 
@@ -164,8 +173,10 @@ private slots:
         QSerialPort holder;
         holder.setPortName(held.slavePath());
         QVERIFY(holder.open(QIODevice::ReadWrite));
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        RobotWindow b;
+        QVERIFY2(b.show(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
         const QString textBefore = w.ComPortCb1A->currentText();
         w.portListSource = [&] {
             return listSomething ? QStringList{QStringLiteral("/dev/zeropoint-absent-port"), held.slavePath()}
@@ -185,14 +196,15 @@ private slots:
 
     void secondScanInsideARunningOneIsRefused()
     {
-        auto robot = startRobot();
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        w.portListSource = [&] { return QStringList{pathOf(*robot)}; };
+        RobotWindow b;
+        QVERIFY2(b.start(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
+        w.portListSource = [&] { return QStringList{b.device()}; };
         PortEvents events(w);
         bool ranDuringTheScan = false;
-        QTimer::singleShot(50, &w, [&] {
+        // Once the probe is on the line.
+        b.onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); }, [&] {
             ranDuringTheScan = w.operations.busy();
             w.BtPortScanClick();
         });
@@ -208,15 +220,10 @@ private slots:
 
     void scanWhileConnectedDisconnectsFirst()
     {
-        auto robot = startRobot();
-        QVERIFY(robot);
-        WindowFixture fx;
-        TForm1 &w = fx.create();
-        fx.pressConnect(pathOf(*robot));
-        QVERIFY(w.ApdComPort1.isOpen());
-        QTRY_COMPARE(int(framesOfKind(*robot, FrameKind::Setting).size()), 32);
-        robot->clearLog();
-        w.portListSource = [&] { return QStringList{pathOf(*robot)}; };
+        RobotWindow b;
+        QVERIFY2(b.start() && b.connect(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.portListSource = [&] { return QStringList{b.device()}; };
         PortEvents events(w);
 
         w.BtPortScanClick();
@@ -224,8 +231,11 @@ private slots:
         QCOMPARE(events.closed, 1);
         QCOMPARE(events.opened.size(), 1);
         QVERIFY(w.ApdComPort1.isOpen());
-        QTRY_COMPARE(int(framesOfKind(*robot, FrameKind::Setting).size()), 32);
-        const auto frames = robot->frames();
+        const auto frames = b.framesSoFar();
+        QVERIFY2(b.problem.isEmpty(), qPrintable(b.problem));
+        QCOMPARE(int(std::count_if(frames.begin(), frames.end(),
+                                   [](const sim::ReceivedFrame &f) { return f.kind == FrameKind::Setting; })),
+                 32);
         // The disconnect's frame, then the new handshake's own.
         QCOMPARE(frames[0].kind, FrameKind::LeaveDirectMode);
         QCOMPARE(frames[1].kind, FrameKind::LeaveDirectMode);
@@ -234,17 +244,18 @@ private slots:
 
     void manualDisconnectEndsTheScan()
     {
-        auto first = startSilentLine();
-        auto robot = startRobot();
-        QVERIFY(first && robot);
-        const QStringList ports{pathOf(*first), pathOf(*robot)};
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        RobotWindow b;
+        const QString first = b.addSilentLine();
+        QVERIFY2(!first.isEmpty() && b.start(), qPrintable(b.problem));
+        const QStringList ports{first, b.device()};
+        TForm1 &w = *b.w;
         w.portListSource = [&] { return ports; };
         PortEvents events(w);
         QElapsedTimer clock;
         clock.start();
-        QTimer::singleShot(250, &w, [&] { QTest::mouseClick(w.BtHandy, Qt::LeftButton); });
+        // Once the robot has its probe, while the first port's still runs.
+        b.onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); },
+                  [&] { QTest::mouseClick(w.BtHandy, Qt::LeftButton); });
 
         w.BtPortScanClick();
 
@@ -254,10 +265,10 @@ private slots:
         QVERIFY(events.opened.isEmpty());
         QCOMPARE(notConnectedMismatch(w), QString());
         QVERIFY(!w.operations.busy());
-        QTest::qWait(100);
-        QCOMPARE(packetCount(*robot, 0x12), 1);
-        QCOMPARE(packetCount(*robot, 0x11), 0);
-        QVERIFY(framesOfKind(*robot, FrameKind::Setting).empty());
+        QStringList sent = b.wordsSoFar();
+        QCOMPARE(sent.count(QStringLiteral("P12")), 1);
+        QCOMPARE(sent.count(QStringLiteral("P11")), 0);
+        QVERIFY2(sent.filter(QRegularExpression(QStringLiteral("^S|timeout"))).isEmpty(), qPrintable(sent.join(' ')));
     }
 
     // Five ports probed at the same time; the robot on the third answers and
@@ -265,11 +276,12 @@ private slots:
     // opening, so it receives one handshake, as from a manual connect.
     void parallelScanFindsTheRobotOnTheThirdOfFive()
     {
-        std::vector<std::unique_ptr<sim::VirtualRobot>> robots;
+        RobotWindow b;
+        std::vector<sim::VirtualRobot *> robots;
         QStringList ports;
-        QVERIFY(startRobots(5, 2, robots, ports));
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        QVERIFY2(startRobots(b, 5, 2, robots, ports), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
         w.portListSource = [&] { return ports; };
         PortEvents events(w);
         // Two silent ports came first; one silent probe's time, not two.
@@ -280,10 +292,8 @@ private slots:
         QCOMPARE(w.logLines(), (QStringList{w.uiTexts[11] + QStringLiteral(" 1.7]"), w.uiTexts[9]}));
         QVERIFY(fx.boxes.messages.isEmpty());
 
-        const sim::VirtualRobot &found = *robots[2];
-        QTRY_COMPARE(int(framesOfKind(found, FrameKind::Setting).size()), 32);
-        QTest::qWait(100);
-        const auto frames = found.frames();
+        const auto frames = b.framesSoFar();
+        QVERIFY2(b.problem.isEmpty(), qPrintable(b.problem));
         QCOMPARE(int(frames.size()), 35);
         QCOMPARE(frames[0].kind, FrameKind::LeaveDirectMode);
         QCOMPARE(frames[1].kind, FrameKind::Packet);
@@ -327,11 +337,12 @@ private slots:
     void silentPortsCostAboutOneProbe()
     {
         QFETCH(int, n);
-        std::vector<std::unique_ptr<sim::VirtualRobot>> robots;
+        RobotWindow b;
+        std::vector<sim::VirtualRobot *> robots;
         QStringList ports;
-        QVERIFY(startRobots(n, -1, robots, ports));
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        QVERIFY2(startRobots(b, n, -1, robots, ports), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        WindowFixture &fx = b.fx;
         w.portListSource = [&] { return ports; };
         PortEvents events(w);
         QCOMPARE(scanLongerThanOneProbe(w), QString());
@@ -339,7 +350,7 @@ private slots:
         QCOMPARE(notConnectedMismatch(w), QString());
         QCOMPARE(w.ComPortCb1A->currentText(), ports.last());
         QVERIFY(fx.boxes.messages.isEmpty());
-        for (const auto &robot : robots) {
+        for (const sim::VirtualRobot *robot : robots) {
             QCOMPARE(int(robot->frames().size()), 4);
             QCOMPARE(robot->frames().front().kind, FrameKind::LeaveDirectMode);
             QCOMPARE(packetCount(*robot, 0x12), 3);
@@ -357,19 +368,18 @@ private slots:
         QVERIFY(holder.open(QIODevice::ReadWrite));
         sim::RobotConfig silent;
         silent.silentController = true;
-        auto robot = startRobot(silent);
-        QVERIFY(robot);
+        RobotWindow b;
+        QVERIFY2(b.start(silent), qPrintable(b.problem));
         const QString absent = QStringLiteral("/dev/zeropoint-absent-port");
         const QString unknown = QStringLiteral("COM31");
-        const QStringList ports{absent, held.slavePath(), unknown, pathOf(*robot)};
-        WindowFixture fx;
-        TForm1 &w = fx.create();
+        const QStringList ports{absent, held.slavePath(), unknown, b.device()};
+        TForm1 &w = *b.w;
         w.portListSource = [&] { return ports; };
         PortEvents events(w);
 
         w.BtPortScanClick();
 
-        QCOMPARE(items(w.ComPortCb1A), QStringList{pathOf(*robot)});
+        QCOMPARE(items(w.ComPortCb1A), QStringList{b.device()});
         QVERIFY(events.opened.isEmpty());
         const QStringList why = w.logLines().mid(1);
         QCOMPARE(why.size(), 3);
@@ -395,7 +405,8 @@ private slots:
         QFETCH(bool, ruleInstalled);
         QFETCH(bool, usbPortListed);
         QFETCH(bool, hint);
-        WindowFixture fx;
+        RobotWindow b;
+        WindowFixture &fx = b.fx;
         fx.ports.ports = [usbPortListed] {
             SerialPortEntry entry;
             entry.name = QStringLiteral("/dev/zeropoint-absent-port");
@@ -408,7 +419,8 @@ private slots:
         fx.ports.adapterClaimRule = [ruleInstalled] {
             return ruleInstalled ? QStringLiteral("/usr/lib/udev/rules.d/85-brltty.rules") : QString();
         };
-        TForm1 &w = fx.create();
+        QVERIFY2(b.show(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
 
         w.BtPortScanClick();
 
