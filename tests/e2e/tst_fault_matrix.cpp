@@ -26,7 +26,7 @@ void start(Operation op, RobotWindow &b)
     const QString port = b.device();
     switch (op) {
     case Operation::Handshake:
-        b.fx.pressConnect(port);
+        b.pressHandy(port);
         break;
     case Operation::Read:
         w.BtZpReadClick();
@@ -105,9 +105,9 @@ private slots:
         QCOMPARE(texts(w), rowBefore);
 
         // A new robot on a new line connects as usual.
-        sim::VirtualRobot next;
-        QVERIFY(next.start());
-        b.fx.pressConnect(QString::fromStdString(next.portName()));
+        sim::VirtualRobot *next = b.addRobot();
+        QVERIFY2(next, qPrintable(b.problem));
+        b.pressHandy(QString::fromStdString(next->portName()));
         QVERIFY(w.ApdComPort1.isOpen());
     }
 

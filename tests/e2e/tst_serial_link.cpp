@@ -6,6 +6,7 @@
 #include "support/bytes.h"
 #include "support/pty_pair.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +73,8 @@ private slots:
         pty->write(flood);
         QTRY_COMPARE(port->rx().RxCount, ReceiveBuffer::Size);
         pty->write(QByteArray(100, '\x55'));
+        // Bytes that find no room leave no trace a test could wait for; only
+        // time shows that none of them was stored past the buffer.
         QTest::qWait(100);
         QCOMPARE(port->rx().RxCount, ReceiveBuffer::Size);
         // What was stored is the first 8192 bytes, in order.
@@ -118,9 +121,14 @@ private slots:
     void farEndHangingUpClosesThePortOnce()
     {
         QSignalSpy closed(port.get(), &ComPort::portClosed);
+        QSignalSpy lost(port.get(), &ComPort::lineLost);
         pty->hangUp();
-        QTRY_VERIFY(!port->isOpen());
-        QTest::qWait(200);
+        // The lost line is reported once the close has run; the errors that
+        // keep coming after a hang-up must not close the port again.
+        QVERIFY(lost.wait());
+        QCoreApplication::processEvents();
+        QVERIFY(!port->isOpen());
+        QCOMPARE(lost.count(), 1);
         QCOMPARE(closed.count(), 1);
     }
 

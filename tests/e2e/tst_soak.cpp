@@ -75,7 +75,7 @@ private slots:
             for (int i = 0; i < 16; ++i)
                 QCOMPARE(w.ZpEdits[i]->text(), QString::number(stored[i]));
 
-            b.fx.pressConnect(b.device());
+            b.pressHandy(); // disconnect
             QVERIFY(!w.ApdComPort1.isOpen());
             b.robot->clearLog(); // the robot's log lives in this process too
 
