@@ -3,7 +3,6 @@
 #include "calibration/zero_point_file.h"
 #include "core/interface_texts.h"
 #include "support/robot_window.h"
-#include "support/connection_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 using sim::FrameKind;
@@ -66,11 +66,11 @@ QByteArray bytesOf(const std::vector<sim::ReceivedFrame> &frames)
 
 std::unique_ptr<sim::VirtualRobot> robotStanding(const sim::RobotConfig &config = {})
 {
-    auto robot = startRobot(config);
-    if (robot) {
-        robot->setZeroPoints(Robot);
-        robot->setServoPositions(Standing);
-    }
+    auto robot = std::make_unique<sim::VirtualRobot>(config);
+    if (!robot->start())
+        return nullptr;
+    robot->setZeroPoints(Robot);
+    robot->setServoPositions(Standing);
     return robot;
 }
 
@@ -180,9 +180,11 @@ WindowRun windowRun(const std::function<void(TForm1 &)> &actions)
     }
     run.handshake = b.handshake;
     actions(*b.w);
-    b.w->ApdComPort1.flush();
-    settleRobot(*b.robot);
-    run.actions = b.frames();
+    run.actions = b.framesSoFar();
+    if (!b.problem.isEmpty()) {
+        run.problem = b.problem;
+        return run;
+    }
     if (!b.fx.boxes.messages.isEmpty()
         && b.fx.boxes.messages != QStringList{QStringLiteral("Zero Point writing successful!")})
         run.problem = QStringLiteral("window messages: ") + b.fx.boxes.messages.join(QLatin1Char('|'));
@@ -246,7 +248,9 @@ private slots:
         writeZeroPointFile(file, numbers(NewValues));
         arguments.replaceInStrings(QStringLiteral("{file}"), file);
         const CliRun run = cli.run(arguments + QStringList{"--port", portOf(*robot), "--json"});
-        settleRobot(*robot);
+        bool marked = false;
+        const auto received = framesSoFar(*robot, &marked);
+        QVERIFY(marked);
         QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
 
         const auto expected = [&] {
@@ -254,7 +258,6 @@ private slots:
             all.insert(all.end(), window.actions.begin(), window.actions.end());
             return all;
         }();
-        const auto received = robot->frames();
         QCOMPARE(wordsOf(received), wordsOf(expected));
         QCOMPARE(bytesOf(received), bytesOf(expected));
 
@@ -296,10 +299,12 @@ private slots:
         QVERIFY(robot);
         Cli cli;
         const CliRun run = cli.run({"write", "--values", joined(NewValues, QLatin1Char(',')), "--port", portOf(*robot)});
-        settleRobot(*robot);
+        bool marked = false;
+        const auto received = framesSoFar(*robot, &marked);
+        QVERIFY(marked);
         QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
-        QCOMPARE(wordsOf(robot->frames()), wordsOf(expected));
-        QCOMPARE(bytesOf(robot->frames()), bytesOf(expected));
+        QCOMPARE(wordsOf(received), wordsOf(expected));
+        QCOMPARE(bytesOf(received), bytesOf(expected));
         QCOMPARE(toRow(robot->zeroPoints()), NewValues);
 
         // The backup holds the values from before the write, and writing it
@@ -421,7 +426,10 @@ private slots:
         arguments.replaceInStrings(QStringLiteral("{missing}"), cli.home.filePath(QStringLiteral("missing.INI")));
 
         const CliRun run = cli.run(arguments + QStringList{"--port", port, "--json"});
-        settleRobot(*robot);
+        holder.close(); // the test's mark goes through the robot's line itself
+        bool marked = false;
+        const auto received = framesSoFar(*robot, &marked);
+        QVERIFY(marked);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         const QJsonObject json = run.json();
@@ -432,7 +440,7 @@ private slots:
         QStringList expected;
         for (const QString &word : robotWords)
             expected += word == QLatin1String("{handshake}") ? handshakeWords() : QStringList{word};
-        QCOMPARE(wordsOf(robot->frames()), expected);
+        QCOMPARE(wordsOf(received), expected);
         if (fault == QLatin1String("wrong echo")) {
             QCOMPARE(json.value("written").toBool(), false);
             QCOMPARE(cli.backups().size(), 1);
@@ -471,16 +479,19 @@ private slots:
 
     void scanFindsTheRobot()
     {
-        auto silent = startSilentLine();
+        sim::SilentLine silent;
+        QVERIFY(silent.start());
         auto robot = robotStanding();
-        QVERIFY(silent && robot);
+        QVERIFY(robot);
         Cli cli;
-        cli.ports = QStringList{QString::fromStdString(silent->portName()), portOf(*robot)};
+        cli.ports = QStringList{QString::fromStdString(silent.portName()), portOf(*robot)};
         const CliRun scan = cli.run({"scan"});
         QVERIFY2(scan.exitCode == 0, qPrintable(scan.problem()));
         QCOMPARE(QString::fromUtf8(scan.out), portOf(*robot) + QStringLiteral(" firmware 1.7 mode 4\n"));
-        settleRobot(*robot);
-        QCOMPARE(packetCount(*robot, 0x12), 1);
+        bool marked = false;
+        const QStringList received = wordsOf(framesSoFar(*robot, &marked));
+        QVERIFY(marked);
+        QCOMPARE(received.count(QStringLiteral("P12")), 1);
 
         // read --port auto reads where the scan found the robot.
         cli.ports = QStringList{portOf(*robot)};
@@ -505,14 +516,16 @@ private slots:
                                      4, 10000));
         ::kill(pid_t(process->processId()), SIGINT);
         const CliRun run = cli.finish();
-        settleRobot(*robot);
+        bool marked = false;
+        const auto received = framesSoFar(*robot, &marked);
+        QVERIFY(marked);
         QCOMPARE(run.exitCode, 130);
         QVERIFY2(run.err.contains(QLatin1String("interrupted")), qPrintable(run.err));
         // Sending stopped before the move's end, and the last frame took the
         // controller out of direct mode.
-        QCOMPARE(wordsOf(robot->frames()).last(), QStringLiteral("L"));
+        QCOMPARE(wordsOf(received).last(), QStringLiteral("L"));
         QVERIFY(!robot->inDirectMode());
-        QVERIFY(framesOfKind(*robot, FrameKind::Move).size() < 11 * 16);
+        QVERIFY(std::count_if(received.begin(), received.end(), isMove) < 11 * 16);
     }
 
     void helpForTheProgramAndEachCommand_data()
