@@ -3,7 +3,6 @@
 #include "link/comport.h"
 #include "protocol/controller_exchange.h"
 #include "sim/virtual_robot.h"
-#include "support/connection_support.h"
 #include "support/robot_window.h"
 #include "support/window_fixture.h"
 #include "app/updown_button.h"
@@ -40,11 +39,11 @@ bool startRobot(sim::VirtualRobot &robot)
 }
 
 // Presses BtHandy once; returns the wall time of the press in ms.
-double press(WindowFixture &fx, const QString &device)
+double press(RobotWindow &b)
 {
     QElapsedTimer clock;
     clock.start();
-    fx.pressConnect(device);
+    b.pressHandy(b.device());
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -68,19 +67,17 @@ const ZeroPointRow PoseStanding{100, 130, 200, 60, 110, 140, 30, 95, 170, 150, 8
 Series measureHandshakeMs(int runs)
 {
     Series s;
-    sim::VirtualRobot robot;
-    if (!startRobot(robot))
+    RobotWindow b;
+    if (!b.start()) {
+        std::fprintf(stderr, "virtual robot: %s\n", qPrintable(b.problem));
         return s;
-    WindowFixture fx;
-    if (!showWindow(fx.create()))
-        return s;
-    const QString port = QString::fromStdString(robot.portName());
+    }
     for (int i = 0; i < runs; ++i) {
-        const double ms = press(fx, port);
-        if (fx.form->ApdComPort1.isOpen())
+        const double ms = press(b);
+        if (b.w->ApdComPort1.isOpen())
             s.add(ms);
-        press(fx, port); // disconnect
-        QTest::qWait(20);
+        press(b); // disconnect
+        b.clearLog(); // the disconnect's frame is through
     }
     return s;
 }
@@ -94,7 +91,7 @@ Series measureReplyLatencyUs(int runs)
     // When the robot has taken the request and queued its reply; it writes
     // the reply right after.
     std::atomic<Clock::rep> answered{0};
-    b.robot->setFrameListener([&](const sim::ReceivedFrame &f, const std::string &) {
+    b.watchFrames([&](const sim::ReceivedFrame &f) {
         if (f.kind == sim::FrameKind::Packet && f.type == ControllerPacket::ReadZeroPoints)
             answered = Clock::now().time_since_epoch().count();
     });
@@ -110,7 +107,7 @@ Series measureReplyLatencyUs(int runs)
         if (ok && answered.load() != 0)
             s.add(ms * 1000.0);
     }
-    b.robot->setFrameListener(nullptr);
+    b.watchFrames(nullptr);
     return s;
 }
 
@@ -121,14 +118,14 @@ void measurePoses(int runs, WindowFigures &out)
         return;
     TForm1 &w = *b.w;
     std::atomic<Clock::rep> firstMove{0};
-    b.robot->setFrameListener([&](const sim::ReceivedFrame &f, const std::string &) {
+    b.watchFrames([&](const sim::ReceivedFrame &f) {
         Clock::rep none = 0;
         if (f.kind == sim::FrameKind::Move)
             firstMove.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
     });
     for (int r = 0; r < runs; ++r) {
         b.robot->setServoPositions(PoseStanding);
-        b.robot->clearLog();
+        b.clearLog(); // also waits until the last run's frames are through
         firstMove = 0;
         w.CBoxRun1->setChecked(true);
         w.CBoxRun1Click();
@@ -153,9 +150,8 @@ void measurePoses(int runs, WindowFigures &out)
         }
         w.CBoxRun1->setChecked(false);
         w.CBoxRun1Click();
-        settleRobot(*b.robot, 30);
     }
-    b.robot->setFrameListener(nullptr);
+    b.watchFrames(nullptr);
 }
 
 Series measureStartupMs(const QString &self, const Platform &platform, int runs)
@@ -250,15 +246,14 @@ void measureSilentHandshake(int runs, Series &wallMs, Series &cpuMs)
 {
     sim::RobotConfig config;
     config.silentController = true;
-    sim::VirtualRobot robot(config);
-    if (!startRobot(robot))
+    RobotWindow b;
+    if (!b.start(config)) {
+        std::fprintf(stderr, "virtual robot: %s\n", qPrintable(b.problem));
         return;
-    WindowFixture fx;
-    fx.create();
-    const QString port = QString::fromStdString(robot.portName());
+    }
     for (int i = 0; i < runs; ++i) {
         const double cpu0 = threadCpuMs();
-        wallMs.add(press(fx, port));
+        wallMs.add(press(b));
         cpuMs.add(threadCpuMs() - cpu0);
     }
 }
@@ -344,14 +339,14 @@ int runStartupChild()
 
 int runSessionChild(const QString &port)
 {
-    WindowFixture fx;
-    TForm1 &w = fx.create();
-    w.show();
-    fx.pressConnect(port);
+    RobotWindow b;
+    b.show();
+    TForm1 &w = *b.w;
+    b.pressHandy(port);
     w.BtZpReadClick();
     w.UpDowns[0]->clickHalf(UpDownButton::Up);
     w.BtZpWriteClick();
-    fx.pressConnect(port); // disconnect
+    b.pressHandy(); // disconnect
     w.close();
     QFile status(QStringLiteral("/proc/self/status"));
     status.open(QIODevice::ReadOnly);

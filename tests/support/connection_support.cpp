@@ -3,26 +3,8 @@
 #include "app/lamp_shape.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QTest>
-
-std::unique_ptr<sim::VirtualRobot> startRobot(const sim::RobotConfig &config)
-{
-    auto robot = std::make_unique<sim::VirtualRobot>(config);
-    if (!robot->start())
-        return nullptr;
-    return robot;
-}
-
-std::unique_ptr<sim::SilentLine> startSilentLine()
-{
-    auto line = std::make_unique<sim::SilentLine>();
-    if (!line->start())
-        return nullptr;
-    return line;
-}
 
 LogHistory::LogHistory(TForm1 &w)
 {
@@ -122,18 +104,4 @@ int packetCount(const sim::VirtualRobot &robot, std::uint8_t type)
     for (const sim::ReceivedFrame &f : framesOfKind(robot, sim::FrameKind::Packet))
         n += f.type == type ? 1 : 0;
     return n;
-}
-
-void settleRobot(const sim::VirtualRobot &robot, int quietMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    std::size_t seen = robot.frames().size();
-    while (clock.elapsed() < 3000) {
-        QTest::qWait(quietMs);
-        const std::size_t now = robot.frames().size();
-        if (now == seen)
-            return;
-        seen = now;
-    }
 }

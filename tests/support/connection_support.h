@@ -1,19 +1,12 @@
 #pragma once
-// Helpers for the connection tests: a started virtual robot, what the window
-// showed over time, which devices it opened, and the connection display.
+// Helpers for the connection tests: what the window showed over time, which
+// devices it opened, and the connection display.
 #include "app/unit1.h"
 #include "sim/virtual_robot.h"
 
 #include <QList>
 #include <QStringList>
-#include <memory>
 #include <vector>
-
-// A virtual robot on a fresh pty; null when it could not start.
-std::unique_ptr<sim::VirtualRobot> startRobot(const sim::RobotConfig &config = {});
-
-// A pty nobody answers; null when it could not start.
-std::unique_ptr<sim::SilentLine> startSilentLine();
 
 // Every state the status log passed through while it lives.
 class LogHistory {
@@ -57,6 +50,3 @@ QString thisProgram();
 std::vector<sim::ReceivedFrame> framesOfKind(const sim::VirtualRobot &robot, sim::FrameKind kind);
 // The packets of one type the robot has received.
 int packetCount(const sim::VirtualRobot &robot, std::uint8_t type);
-
-// Waits, with events running, until the robot's log has not grown for quietMs.
-void settleRobot(const sim::VirtualRobot &robot, int quietMs = 80);

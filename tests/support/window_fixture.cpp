@@ -26,9 +26,3 @@ TForm1 &WindowFixture::create()
     form = std::make_unique<TForm1>(options);
     return *form;
 }
-
-void WindowFixture::pressConnect(const QString &device)
-{
-    form->ComPortCb1A->setEditText(device);
-    form->BtHandyMouseUp();
-}

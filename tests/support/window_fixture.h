@@ -24,6 +24,4 @@ struct WindowFixture {
     QByteArray readFile(const QString &name) const;
 
     TForm1 &create();
-    // Chooses the port by its device path and presses BtHandy, as a user does.
-    void pressConnect(const QString &device);
 };
