@@ -1,6 +1,7 @@
 #include "support/robot_window.h"
 
 #include "protocol/controller_exchange.h"
+#include "support/connection_support.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -260,11 +261,7 @@ std::vector<sim::ReceivedFrame> framesSoFar(const sim::VirtualRobot &robot, bool
 
 std::vector<sim::ReceivedFrame> RobotWindow::frames(sim::FrameKind kind) const
 {
-    std::vector<sim::ReceivedFrame> out;
-    for (const sim::ReceivedFrame &f : robot->frames())
-        if (f.kind == kind)
-            out.push_back(f);
-    return out;
+    return framesOfKind(*robot, kind);
 }
 
 QStringList RobotWindow::words() const
