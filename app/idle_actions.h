@@ -21,6 +21,8 @@ public:
     explicit IdleActions(RobotOperations &operations, QObject *parent = nullptr);
 
     void whenIdle(const QString &key, std::function<void()> action);
+    // Forgets every action still waiting (the window has closed).
+    void dropPending() { pending_.clear(); }
 
 private:
     void runPending();

@@ -66,8 +66,10 @@ void TForm1::closeEvent(QCloseEvent *event)
     if (accept)
         guarded([this] { FormClose(); });
     closing_ = false;
-    if (accept)
+    if (accept) {
+        // What was pressed after the close was asked for is not for a closed window.
+        idleActions.dropPending();
         event->accept();
-    else
+    } else
         event->ignore();
 }

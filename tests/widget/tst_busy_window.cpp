@@ -36,6 +36,29 @@ private slots:
         QCOMPARE(fx.boxes.errors.size(), 3);
     }
 
+    // A close held during an operation goes ahead when it ends; an action
+    // pressed after the close was asked for does not open its dialog on a
+    // window that has closed.
+    void actionsAfterAHeldCloseAreDropped()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        {
+            RobotOperations::Scope op(w.operations, RobotOperations::PoseMove);
+            QVERIFY(op);
+            QVERIFY(!w.close());
+            w.BtSaveFile->click();
+            w.BtLoadFile->click();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!w.isVisible());
+        QVERIFY(fx.boxes.saveFilters.isEmpty());
+        QVERIFY(fx.boxes.openFilters.isEmpty());
+        QVERIFY(fx.boxes.messages.isEmpty());
+    }
+
     // A trim by mouse, key or wheel during any operation leaves the row as it
     // was and logs one line per trim; the boxes are read-only during a read or
     // write only. Afterwards trims work again.
