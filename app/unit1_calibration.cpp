@@ -91,14 +91,6 @@ void logNoisyLine(TForm1 &w)
     w.appendLog(w.uiTexts[Text::NoisyLine].arg(w.ApdComPort1.deviceName()));
 }
 
-QString rowText(const ZeroPointRow &row)
-{
-    QStringList parts;
-    for (std::uint8_t v : row)
-        parts << QString::number(v);
-    return parts.join(QLatin1Char(' '));
-}
-
 // After a write whose echo was wrong or missing the robot may hold the new
 // values, the old ones or a mix: read them back and colour the row, which
 // keeps the values the user wrote, against what the robot really holds.
@@ -122,7 +114,7 @@ void readBackAfterFailedWrite(TForm1 &w, const ZeroPointRow &written, quint64 se
     for (std::size_t i = 0; i < 16; ++i)
         applyShade(w.ZpEdits[i], comparison.shades[i]);
     w.ZpNotWritten = comparison.setsNotWritten;
-    w.appendLog(w.uiTexts[Text::WriteReadBack].arg(rowText(w.RobotZeroPoints)));
+    w.appendLog(w.uiTexts[Text::WriteReadBack].arg(zeroPointRowText(w.RobotZeroPoints, QLatin1Char(' '))));
 }
 
 // One frame for a trim in pose mode; a position the robot cannot take is not

@@ -15,14 +15,6 @@ const QString PlatformKey = QStringLiteral("PLATFORM");
 const QString WrittenKey = QStringLiteral("WRITTEN");
 const QString ResultKey = QStringLiteral("RESULT");
 
-QString rowText(const ZeroPointRow &row)
-{
-    QStringList numbers;
-    for (std::uint8_t value : row)
-        numbers.append(QString::number(value));
-    return numbers.join(QLatin1Char(','));
-}
-
 std::optional<ZeroPointRow> rowFromText(const QString &text)
 {
     const QStringList numbers = text.split(QLatin1Char(','));
@@ -61,7 +53,7 @@ void writeInfoSection(IniFile &file, const InfoSection &info)
     if (info.platformMode)
         file.writeString(Section, PlatformKey, QString::number(*info.platformMode));
     if (info.written)
-        file.writeString(Section, WrittenKey, rowText(*info.written));
+        file.writeString(Section, WrittenKey, zeroPointRowText(*info.written, QLatin1Char(',')));
     if (!info.result.isEmpty())
         writeInfoResult(file, info.result);
 }

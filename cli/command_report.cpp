@@ -25,10 +25,7 @@ QJsonArray valuesJson(const ZeroPointRow &values)
 
 QString valuesLine(const ZeroPointRow &values)
 {
-    QStringList numbers;
-    for (std::uint8_t v : values)
-        numbers << QString::number(v);
-    return numbers.join(QLatin1Char(' '));
+    return zeroPointRowText(values, QLatin1Char(' '));
 }
 
 namespace {
