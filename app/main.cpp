@@ -1,3 +1,4 @@
+#include "app/program_options.h"
 #include "app/unit1.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+    // --help and --version answer before a QApplication needs a display.
+    if (const std::optional<int> status = answerProgramRequest(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zeropoint"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
