@@ -253,6 +253,29 @@ private slots:
         QCOMPARE(w.RobotZeroPoints, Robot);
     }
 
+    // From a controller that computes checksums right, an echo with a wrong
+    // one still confirms the write when its values are the ones sent: the
+    // write goes out once.
+    void writeEchoWithAWrongChecksumConfirmsTheWrite()
+    {
+        RobotWindow b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        sim::RobotConfig config;
+        config.badChecksumType = 0x0E;
+        config.badChecksumReplies = INT_MAX;
+        b.robot->setConfig(config);
+        QVERIFY(b.clearLog());
+        w.UpDown0->clickHalf(UpDownButton::Up); // 121
+
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
+        QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B", "P0E"}));
+        QCOMPARE(b.robot->zeroPoints(), with(Robot, 0, 121));
+        QCOMPARE(w.RobotZeroPoints, with(Robot, 0, 121));
+    }
+
     // A controller whose reply checksums never match computes them its own
     // way: the handshake shows it (two alike version replies), the log says
     // so once, and from then on its replies are taken as they come. A write
