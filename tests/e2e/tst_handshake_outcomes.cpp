@@ -225,6 +225,8 @@ private slots:
             QCOMPARE(int(b.port.replyChecksums()), learned); // kept for the connection
         QCOMPARE(b.told, calls);
         QTRY_COMPARE_WITH_TIMEOUT(frameWords(*b.far), frames, 3000);
+        b.port.close(); // forgotten with the connection: the next open may reach another controller
+        QCOMPARE(int(b.port.replyChecksums()), int(ReplyChecksums::Unknown));
     }
 
     // The scan's probe has already run the opening and got the version: the
