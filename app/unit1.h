@@ -100,6 +100,8 @@ public:
     static constexpr int AdapterSettleMs = 500;
     static constexpr int AdapterRecheckMs = 2000;
     static constexpr int AdapterWatchMs = 1000;
+    // The handshake has started on the port just opened: the display of a
+    // connection being made.
     void ApdComPort1PortOpen();
     void ApdComPort1PortClose();
     void ApdComPort1TriggerAvail(bool copying);
@@ -155,14 +157,11 @@ private:
     void lookForAdapter();
     void connectCalibrationHandlers(); // unit1_calibration.cpp
     void connectRemoteHandlers();      // unit1_remote.cpp
-    class WindowScanHost;              // unit1_connection.cpp
+    void handshakeEnded(const HandshakeOutcome &outcome);
 
     // The running scan's stop request: a press of BtHandy while the scan's
     // probes run raises it.
     StopRequest scanStop_;
-    // The scan's probe already ran the handshake's opening on the port being
-    // taken over and got this answer; the handshake goes on from it.
-    std::optional<VersionAnswer> probedAnswer_;
 
     Options options_;
     std::unique_ptr<MessageBoxes> ownMessages_;

@@ -85,7 +85,8 @@ void moveTickedPose(TForm1 &w, int n, int T)
         w.MoveToBasicPose(n, T, MoveMode);
 }
 
-// A reply was taken after three wrong checksums.
+// A read failed on three corrupted replies (wrong checksums from a
+// controller that computes them right): the line may be noisy.
 void logNoisyLine(TForm1 &w)
 {
     w.appendLog(w.uiTexts[Text::NoisyLine].arg(w.ApdComPort1.deviceName()));

@@ -57,95 +57,52 @@ std::optional<qint32> chosenBaud(const TForm1 &w)
     return baud;
 }
 
-// The manual connect as the button runs it: speed and port from the two
-// boxes, then open or close. A speed text that is not a whole number makes the
-// press do nothing at all; a port that cannot be opened gets one log line
-// that says why.
-std::optional<ManualConnectResult> runManualConnect(TForm1 &w)
-{
-    const std::optional<qint32> baud = chosenBaud(w);
-    if (!baud)
-        return std::nullopt;
-    const QString portText = w.ComPortCb1A->currentText();
-    const ManualConnectOutcome outcome =
-        manualConnect(w.ApdComPort1, *baud, portText, w.portEnvironment.inspector());
-    if (outcome.result == ManualConnectResult::NotOpened)
-        w.logPortProblem(portText, outcome.problem);
-    QCoreApplication::processEvents();
-    return outcome.result;
-}
-
-class WindowConnectionView : public ConnectionView {
+// What the handshake tells, on the window: the log, the pictures and the
+// message boxes. Its start is the port-opened handler's display.
+class WindowHandshakeEvents : public HandshakeEvents {
 public:
-    explicit WindowConnectionView(TForm1 &w) : w_(w) {}
+    explicit WindowHandshakeEvents(TForm1 &w) : w_(w) {}
 
-    void showOpenLamps() override
+    void searching() override { w_.ApdComPort1PortOpen(); }
+    void versionAnswered(std::uint8_t major, std::uint8_t minor) override
     {
-        w_.Shape_rx1->setPenColor(QColor(Colors::Fuchsia));
-        setLetterColor(w_.Label_rx1, QColor(Colors::Fuchsia));
-        w_.Shape_tx1->setPenColor(QColor(Colors::Lime));
-        setLetterColor(w_.Label_tx1, QColor(Colors::Lime));
+        w_.clearLog();
+        w_.appendLog(firmwareLine(w_.uiTexts[Text::FirmwarePrefix], major, minor));
     }
-    void hidePictures() override
+    void versionMissing() override { w_.appendLog(w_.uiTexts[Text::VersionFailed]); }
+    void checksumsDiffer() override
     {
-        w_.ImageConn->hide();
-        w_.ImageORLU->hide();
-        w_.ImagePF->hide();
+        w_.appendLog(w_.uiTexts[Text::ChecksumsDiffer].arg(w_.ComPortCb1A->currentText()));
     }
-    void setConnectButtons(bool manualEnabled, bool scanEnabled) override
+    void modeAccepted(std::uint8_t) override
     {
-        w_.BtHandy->setEnabled(manualEnabled);
-        w_.BtPortScan->setEnabled(scanEnabled);
+        w_.ImageORLU->show();
+        w_.appendLog(w_.uiTexts[Text::Connected]);
     }
-    QString portText() const override { return w_.ComPortCb1A->currentText(); }
-    void clearLog() override { w_.clearLog(); }
-    void appendLog(const QString &line) override { w_.appendLog(line); }
-    void showRobotPicture() override { w_.ImageORLU->show(); }
-    void showModePicture() override { w_.ImagePF->show(); }
-    void showMessage(const QString &text) override { w_.messages().ShowMessage(&w_, text); }
+    void modeRefused(std::uint8_t) override
+    {
+        const QString &refused = w_.uiTexts[Text::ModeRefused];
+        const QString &howTo = w_.uiTexts[Text::ModeHowTo];
+        w_.ImagePF->show();
+        w_.appendLog(refused);
+        w_.appendLog(howTo);
+        w_.messages().ShowMessage(&w_, refused + QLatin1Char(' ') + howTo);
+    }
+    void platformMissing() override { w_.messages().ShowMessage(&w_, w_.uiTexts[Text::PlatformFailed]); }
 
 private:
     TForm1 &w_;
 };
 
-} // namespace
-
-// The scan as the window shows it.
-class TForm1::WindowScanHost : public ScanHost {
+// What the scan tells, on the window: the port box, the log and the message
+// about no usable port. The handshake on the port that answered runs inside
+// the scan's operation.
+class WindowScanEvents : public ScanEvents {
 public:
-    explicit WindowScanHost(TForm1 &w) : w_(w) {}
+    explicit WindowScanEvents(TForm1 &w) : w_(w) {}
 
-    void setScanButtonEnabled(bool enabled) override { w_.BtPortScan->setEnabled(enabled); }
-    QList<SerialPortEntry> listPorts() override { return w_.listPorts(); }
-    DeviceFacts inspect(const QString &device) override
-    {
-        return w_.portEnvironment.inspectDevice(device, DeviceCheck::Diagnose);
-    }
-    void replacePortList(const QList<SerialPortEntry> &ports) override { setPortEntries(w_.ComPortCb1A, ports); }
-    int portCount() const override { return w_.ComPortCb1A->count(); }
-    void selectPort(int index) override { w_.ComPortCb1A->setCurrentIndex(index); }
-    std::optional<qint32> baudRate() const override { return chosenBaud(w_); }
-    void showProbing(const QStringList &names, const QList<PortTrouble> &troubles) override
-    {
-        w_.clearLog();
-        for (const QString &name : names)
-            w_.appendLog(name + w_.uiTexts[Text::SearchingSuffix]);
-        logTroubles(troubles);
-    }
-    std::optional<HandshakeResult> connectProbedPort(int, const QString &device, std::unique_ptr<QSerialPort> port,
-                                                     const VersionAnswer &answer) override
-    {
-        w_.lastHandshake.reset();
-        w_.probedAnswer_ = answer;
-        w_.ApdComPort1.adopt(std::move(port), device);
-        w_.probedAnswer_.reset();
-        std::optional<HandshakeResult> result;
-        if (w_.lastHandshake)
-            result = w_.lastHandshake->result;
-        QCoreApplication::processEvents();
-        return result;
-    }
-    void showNoPortMessage(bool noUsbPort, const QList<PortTrouble> &troubles) override
+    void portsUsable(const QList<SerialPortEntry> &ports) override { setPortEntries(w_.ComPortCb1A, ports); }
+    void noPortUsable(bool noUsbPort, const QList<PortTrouble> &troubles) override
     {
         logTroubles(troubles);
         QString text = w_.uiTexts[Text::NoPort];
@@ -154,13 +111,27 @@ public:
             text += QLatin1Char('\n') + w_.uiTexts[Text::AdapterClaimHint].arg(QFileInfo(rule).fileName());
         w_.messages().ShowMessage(&w_, text);
     }
-    void showNothingFound(const QList<PortTrouble> &troubles) override
+    void probing(const QStringList &names, const QList<PortTrouble> &troubles) override
     {
+        w_.clearLog();
+        for (const QString &name : names)
+            w_.appendLog(name + w_.uiTexts[Text::SearchingSuffix]);
+        logTroubles(troubles);
+    }
+    void answeredOn(int index) override
+    {
+        w_.ComPortCb1A->setCurrentIndex(index);
+        handshake_.emplace(w_.operations, RobotOperations::Handshake, true);
+    }
+    void nothingFound(int lastTried, const QList<PortTrouble> &troubles) override
+    {
+        handshake_.reset();
+        if (lastTried >= 0)
+            w_.ComPortCb1A->setCurrentIndex(lastTried);
         w_.clearLog();
         w_.appendLog(w_.uiTexts[Text::ConnectHint]);
         logTroubles(troubles);
     }
-    StopRequest &stopRequest() override { return w_.scanStop_; }
 
 private:
     void logTroubles(const QList<PortTrouble> &troubles)
@@ -170,11 +141,13 @@ private:
     }
 
     TForm1 &w_;
+    std::optional<RobotOperations::Scope> handshake_;
 };
+
+} // namespace
 
 void TForm1::connectConnectionHandlers()
 {
-    connect(&ApdComPort1, &ComPort::portOpened, this, [this] { guarded([this] { ApdComPort1PortOpen(); }); });
     connect(&ApdComPort1, &ComPort::portClosed, this, [this] { guarded([this] { ApdComPort1PortClose(); }); });
     connect(&ApdComPort1, &ComPort::receiving, this, &TForm1::ApdComPort1TriggerAvail);
     // Queued: the button handles its own release (and is drawn released)
@@ -277,23 +250,27 @@ void TForm1::ApdComPort1TriggerAvail(bool copying)
 
 void TForm1::ApdComPort1PortOpen()
 {
-    const std::optional<VersionAnswer> answered = std::exchange(probedAnswer_, std::nullopt);
-    lastHandshake.reset();
     // A new connection: an unplugged adapter is no longer waited for.
     stopWatchingForAdapter();
     sessionPort_ = ComPortCb1A->currentText();
     sessionAdapter_ = AdapterIdentity{};
-    // A handshake the scan starts runs inside the scan's operation.
-    RobotOperations::Scope op(operations, RobotOperations::Handshake,
-                              operations.current() == RobotOperations::Scan);
-    if (!op) {
-        // Another operation holds the port; this open cannot be served.
-        ApdComPort1.close();
-        return;
-    }
-    WindowConnectionView view(*this);
-    lastHandshake = runHandshake(ApdComPort1, view, handshakeTexts(uiTexts), answered);
-    if (lastHandshake->result == HandshakeResult::Connected)
+    Shape_rx1->setPenColor(QColor(Colors::Fuchsia));
+    setLetterColor(Label_rx1, QColor(Colors::Fuchsia));
+    Shape_tx1->setPenColor(QColor(Colors::Lime));
+    setLetterColor(Label_tx1, QColor(Colors::Lime));
+    ImageConn->hide();
+    ImageORLU->hide();
+    ImagePF->hide();
+    BtHandy->setEnabled(true);
+    BtPortScan->setEnabled(false);
+    clearLog();
+    appendLog(sessionPort_ + uiTexts[Text::SearchingSuffix]);
+}
+
+void TForm1::handshakeEnded(const HandshakeOutcome &outcome)
+{
+    lastHandshake = outcome;
+    if (outcome.result == HandshakeResult::Connected)
         rememberConnectedAdapter();
 }
 
@@ -329,7 +306,29 @@ void TForm1::BtHandyMouseUp()
             return;
         }
     }
-    runManualConnect(*this);
+    // A speed text that is not a whole number makes the press do nothing at all.
+    const std::optional<qint32> baud = chosenBaud(*this);
+    if (!baud)
+        return;
+    // A connect is an operation of its own; a disconnect runs inside the
+    // operation it ends.
+    std::optional<RobotOperations::Scope> op;
+    if (!ApdComPort1.isOpen()) {
+        op.emplace(operations, RobotOperations::Handshake);
+        if (!*op)
+            return;
+        lastHandshake.reset();
+    }
+    const QString portText = ComPortCb1A->currentText();
+    WindowHandshakeEvents events(*this);
+    const ManualConnectOutcome outcome =
+        manualConnect(ApdComPort1, *baud, portText, events, portEnvironment.inspector());
+    if (outcome.result == ManualConnectResult::NotOpened)
+        logPortProblem(portText, outcome.problem);
+    if (outcome.handshake)
+        handshakeEnded(*outcome.handshake);
+    op.reset();
+    QCoreApplication::processEvents();
 }
 
 void TForm1::BtPortScanClick()
@@ -339,7 +338,30 @@ void TForm1::BtPortScanClick()
     if (!op)
         return;
     scanStop_.reset();
-    WindowScanHost host(*this);
-    // What the scan found is on the screen already: the host showed it.
-    runPortScan(ApdComPort1, host);
+    lastHandshake.reset();
+    BtPortScan->setEnabled(false);
+    ScanInputs inputs;
+    inputs.listPorts = [this] { return listPorts(); };
+    inputs.inspect = [this](const QString &device) {
+        return portEnvironment.inspectDevice(device, DeviceCheck::Diagnose);
+    };
+    inputs.baud = chosenBaud(*this);
+    WindowScanEvents events(*this);
+    WindowHandshakeEvents handshake(*this);
+    ScanOutcome outcome;
+    try {
+        outcome = runPortScan(ApdComPort1, inputs, events, handshake, scanStop_);
+    } catch (...) {
+        // The error is shown by the caller; the button must not stay dead.
+        BtPortScan->setEnabled(true);
+        throw;
+    }
+    // What the scan found is on the screen already. After a connection the
+    // button stays as the handshake left it: disabled while connected,
+    // enabled after a refused mode closed the port.
+    if (outcome.handshake)
+        handshakeEnded(*outcome.handshake);
+    if (outcome.result != ScanResult::Found)
+        BtPortScan->setEnabled(true);
+    QCoreApplication::processEvents();
 }

@@ -8,17 +8,6 @@ namespace {
 
 constexpr quint32 ModeSwitchMs = 50;
 
-// Asked again only after a reply with a wrong checksum, 20 ms later, and only
-// while the port stays open in the session the request started in.
-ControllerReply askZeroPoints(ComPort &port, std::uint8_t type, std::uint8_t length, const PacketData &data)
-{
-    const quint64 session = port.session();
-    return askController(port, type, length, data, false, [&port, session] {
-        WaitMs(ControllerRetryGapMs);
-        return port.isOpenIn(session);
-    });
-}
-
 } // namespace
 
 void leaveDirectMode(ComPort &port)
@@ -37,13 +26,19 @@ bool enterDirectMode(ComPort &port)
 
 ControllerReply requestZeroPoints(ComPort &port)
 {
-    const PacketData data{0x01};
-    return askZeroPoints(port, ControllerPacket::ReadZeroPoints, 1, data);
+    ControllerExchange::Request request;
+    request.type = ControllerPacket::ReadZeroPoints;
+    request.length = 1;
+    request.data = {0x01};
+    request.attempts = ControllerAttempts;
+    return askController(port, request);
 }
 
 ControllerReply storeZeroPoints(ComPort &port, const ZeroPointRow &values)
 {
-    PacketData data{};
-    std::copy(values.begin(), values.end(), data.begin());
-    return askZeroPoints(port, ControllerPacket::WriteZeroPoints, static_cast<std::uint8_t>(values.size()), data);
+    ControllerExchange::Request request;
+    request.type = ControllerPacket::WriteZeroPoints;
+    request.length = static_cast<std::uint8_t>(values.size());
+    std::copy(values.begin(), values.end(), request.data.begin());
+    return askController(port, request);
 }

@@ -12,11 +12,14 @@ void leaveDirectMode(ComPort &port);
 // EnterDirectMode (no answer), then 50 ms. False when the port is closed.
 bool enterDirectMode(ComPort &port);
 
-// ReadZeroPoints; on success the reply holds the sixteen values. One attempt
-// when the controller stays silent; a reply with a wrong checksum is asked
-// for again (askController), and checksumWrong tells the caller to warn.
+// ReadZeroPoints; on success the reply holds the sixteen values. A silent
+// controller is asked once. A reply with a wrong checksum from a controller
+// that computes them right is corrupted: it is asked for again, three
+// attempts in all, and only a reply with the right checksum is taken; after
+// three corrupted replies the read fails with checksumWrong.
 ControllerReply requestZeroPoints(ComPort &port);
 
-// WriteZeroPoints; taken only when the controller echoed exactly these
-// values. Attempts as for requestZeroPoints.
+// WriteZeroPoints, sent once: taken only when the controller echoed exactly
+// these values, whatever the echo's checksum. An echo that differs fails the
+// write (replied); it is never sent again from here.
 ControllerReply storeZeroPoints(ComPort &port, const ZeroPointRow &values);

@@ -26,8 +26,8 @@ public:
     virtual void showMessage(const QString &text) = 0;
     // Follows "vMD [ " and the servo ID in the message about a silent servo (T23).
     virtual QString silentServoText() const = 0;
-    // The read made for the move took its reply after three wrong checksums:
-    // the log warns that the line may be noisy.
+    // The read made for the move failed on three corrupted replies (wrong
+    // checksums): the log warns that the line may be noisy.
     virtual void warnNoisyLine() = 0;
 };
 

@@ -1,87 +1,58 @@
 #include "cli/robot_search.h"
 
-#include "cli/robot_session.h"
+#include "cli/console.h"
+#include "core/interface_texts.h"
 #include "link/port_environment.h"
 #include "link/port_problem.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <cstdio>
 
 namespace {
 
-void printLine(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-}
-
-// The window's scan without the window: probes every port at once, reports
-// on standard error what the window's log would show, and hands the port that
-// answered to the session, whose handshake goes on there.
-class SessionScanHost : public ScanHost {
+// The scan's events as progress lines: what the window's log would show.
+class SearchProgress : public ScanEvents {
 public:
-    SessionScanHost(RobotSession &session, const UiTexts &texts) : session_(session), texts_(texts)
+    SearchProgress(const UiTexts &texts, const PortEnvironment &environment, QString &portName)
+        : texts_(texts), environment_(environment), portName_(portName)
     {
-        const QStringList names = commandPortNames();
-        if (!names.isEmpty())
-            environment_.ports = [names] { return entriesNamed(names); };
     }
 
-    void setScanButtonEnabled(bool) override {}
-    QList<SerialPortEntry> listPorts() override { return environment_.listPorts(); }
-    DeviceFacts inspect(const QString &device) override
-    {
-        return environment_.inspectDevice(device, DeviceCheck::Diagnose);
-    }
-    void replacePortList(const QList<SerialPortEntry> &ports) override
+    void portsUsable(const QList<SerialPortEntry> &ports) override
     {
         names_.clear();
         for (const SerialPortEntry &entry : ports)
             names_ << entry.name;
     }
-    int portCount() const override { return int(names_.size()); }
-    void selectPort(int index) override { index_ = index; }
-    std::optional<qint32> baudRate() const override { return session_.baud(); }
-    void showProbing(const QStringList &names, const QList<PortTrouble> &troubles) override
-    {
-        probed_ = names;
-        for (const QString &name : names)
-            printLine(name + texts_[Text::SearchingSuffix]);
-        report(troubles);
-    }
-    std::optional<HandshakeResult> connectProbedPort(int index, const QString &device, std::unique_ptr<QSerialPort> port,
-                                                     const VersionAnswer &answer) override
-    {
-        return session_.adoptProbedPort(names_.value(index, device), device, std::move(port), answer);
-    }
-    void showNoPortMessage(bool noUsbPort, const QList<PortTrouble> &troubles) override
+    void noPortUsable(bool noUsbPort, const QList<PortTrouble> &troubles) override
     {
         report(troubles);
-        printLine(texts_[Text::NoPort]);
+        printProgress(texts_[Text::NoPort]);
         const QString rule = noUsbPort ? environment_.adapterClaimRuleFile() : QString();
         if (!rule.isEmpty())
-            printLine(texts_[Text::AdapterClaimHint].arg(QFileInfo(rule).fileName()));
+            printProgress(texts_[Text::AdapterClaimHint].arg(QFileInfo(rule).fileName()));
     }
-    void showNothingFound(const QList<PortTrouble> &troubles) override { report(troubles); }
-    StopRequest &stopRequest() override { return stop_; }
-
-    QStringList probed() const { return probed_; }
+    void probing(const QStringList &names, const QList<PortTrouble> &troubles) override
+    {
+        for (const QString &name : names)
+            printProgress(name + texts_[Text::SearchingSuffix]);
+        report(troubles);
+    }
+    void answeredOn(int index) override { portName_ = names_.value(index); }
+    void nothingFound(int, const QList<PortTrouble> &troubles) override { report(troubles); }
 
 private:
     void report(const QList<PortTrouble> &troubles)
     {
         for (const PortTrouble &trouble : troubles)
-            printLine(portProblemLine(trouble.name, trouble.problem, portProblemTexts(texts_)));
+            printProgress(portProblemLine(trouble.name, trouble.problem, portProblemTexts(texts_)));
     }
 
-    RobotSession &session_;
     const UiTexts &texts_;
-    PortEnvironment environment_;
+    const PortEnvironment &environment_;
+    QString &portName_;
     QStringList names_;
-    QStringList probed_;
-    int index_ = -1;
-    StopRequest stop_;
 };
 
 } // namespace
@@ -92,11 +63,21 @@ QStringList commandPortNames()
     return list.split(QDir::listSeparator(), Qt::SkipEmptyParts);
 }
 
-RobotSearch searchRobot(RobotSession &session, const UiTexts &texts)
+RobotSearch searchRobot(ComPort &port, qint32 baud, HandshakeEvents &handshake, const UiTexts &texts,
+                        QString &portName)
 {
-    SessionScanHost host(session, texts);
-    RobotSearch search;
-    search.result = runPortScan(session.port(), host);
-    search.tried = host.probed();
-    return search;
+    PortEnvironment environment;
+    const QStringList names = commandPortNames();
+    if (!names.isEmpty())
+        environment.ports = [names] { return entriesNamed(names); };
+    ScanInputs inputs;
+    inputs.listPorts = [&environment] { return environment.listPorts(); };
+    inputs.inspect = [&environment](const QString &device) {
+        return environment.inspectDevice(device, DeviceCheck::Diagnose);
+    };
+    inputs.baud = baud;
+    SearchProgress progress(texts, environment, portName);
+    StopRequest stop;
+    const ScanOutcome outcome = runPortScan(port, inputs, progress, handshake, stop);
+    return {outcome.result, outcome.tried, outcome.handshake};
 }

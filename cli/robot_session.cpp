@@ -1,7 +1,5 @@
 #include "cli/robot_session.h"
 
-#include <utility>
-
 #include "calibration/calibration_messages.h"
 #include "calibration/controller_requests.h"
 #include "calibration/pose_move.h"
@@ -36,54 +34,22 @@ private:
 RobotSession::RobotSession()
     : texts_(settleUiTexts(languageFilePath()).texts)
 {
-    // The handshake runs inside every open, as in the window.
-    QObject::connect(&port_, &ComPort::portOpened, [this] {
-        handshake_ = runHandshake(port_, *this, handshakeTexts(texts_), std::exchange(probedAnswer_, std::nullopt));
-        if (handshake_->version)
-            version_ = handshake_->version;
-        if (handshake_->platformMode)
-            mode_ = *handshake_->platformMode;
-    });
 }
 
 RobotSession::~RobotSession() = default;
-
-bool RobotSession::openPort(const QString &portName, QString *reason)
-{
-    portText_ = portName;
-    handshake_.reset();
-    const PortOpening opening = openNamedPort(port_, baud_, portName, texts_);
-    if (!opening.opened && reason)
-        *reason = opening.reason;
-    return opening.opened;
-}
-
-std::optional<HandshakeResult> RobotSession::adoptProbedPort(const QString &portName, const QString &device,
-                                                            std::unique_ptr<QSerialPort> port,
-                                                            const VersionAnswer &answer)
-{
-    portText_ = portName;
-    handshake_.reset();
-    probedAnswer_ = answer;
-    port_.setBaud(baud_);
-    port_.adopt(std::move(port), device);
-    probedAnswer_.reset();
-    if (!handshake_)
-        return std::nullopt;
-    return handshake_->result;
-}
 
 Outcome RobotSession::connect(const PortChoice &choice)
 {
     baud_ = choice.baud;
     if (!isAutoPort(choice.port)) {
-        QString reason;
-        if (!openPort(choice.port, &reason))
-            return {ExitCode::PortUnavailable, reason};
-        return handshakeOutcome();
+        portText_ = choice.port;
+        const PortOpening opening = openNamedPort(port_, baud_, choice.port, *this, texts_);
+        if (!opening.opened)
+            return {ExitCode::PortUnavailable, opening.reason};
+        return handshakeOutcome(opening.handshake);
     }
 
-    const RobotSearch search = searchRobot(*this, texts_);
+    const RobotSearch search = searchRobot(port_, baud_, *this, texts_, portText_);
     switch (search.result) {
     case ScanResult::NoPort:
         return {ExitCode::PortUnavailable,
@@ -96,16 +62,16 @@ Outcome RobotSession::connect(const PortChoice &choice)
     case ScanResult::Found:
         break;
     }
-    return handshakeOutcome();
+    return handshakeOutcome(search.handshake);
 }
 
-Outcome RobotSession::handshakeOutcome() const
+Outcome RobotSession::handshakeOutcome(const std::optional<HandshakeOutcome> &handshake) const
 {
     if (interrupted_)
         return {ExitCode::Interrupted, QStringLiteral("interrupted while connecting")};
-    if (!handshake_)
+    if (!handshake)
         return {ExitCode::RobotFailed, QStringLiteral("%1: the connection was not made").arg(portText_)};
-    switch (handshake_->result) {
+    switch (handshake->result) {
     case HandshakeResult::Connected:
         return {};
     case HandshakeResult::NoVersionReply:
@@ -123,6 +89,46 @@ Outcome RobotSession::handshakeOutcome() const
         break;
     }
     return {ExitCode::RobotFailed, QStringLiteral("%1: the line closed during the connection").arg(portText_)};
+}
+
+void RobotSession::searching()
+{
+    appendLog(portText_ + texts_[Text::SearchingSuffix]);
+}
+
+void RobotSession::versionAnswered(std::uint8_t major, std::uint8_t minor)
+{
+    version_ = VersionAnswer{major, minor};
+    appendLog(firmwareLine(texts_[Text::FirmwarePrefix], major, minor));
+}
+
+void RobotSession::versionMissing()
+{
+    appendLog(texts_[Text::VersionFailed]);
+}
+
+void RobotSession::checksumsDiffer()
+{
+    appendLog(texts_[Text::ChecksumsDiffer].arg(portText_));
+}
+
+void RobotSession::modeAccepted(std::uint8_t mode)
+{
+    mode_ = mode;
+    appendLog(texts_[Text::Connected]);
+}
+
+void RobotSession::modeRefused(std::uint8_t mode)
+{
+    mode_ = mode;
+    appendLog(texts_[Text::ModeRefused]);
+    appendLog(texts_[Text::ModeHowTo]);
+    message_ = texts_[Text::ModeRefused] + QLatin1Char(' ') + texts_[Text::ModeHowTo];
+}
+
+void RobotSession::platformMissing()
+{
+    message_ = texts_[Text::PlatformFailed];
 }
 
 // A step that failed because Ctrl+C closed the port says so instead.

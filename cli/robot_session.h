@@ -23,7 +23,7 @@ struct Outcome {
 // the zero-point and pose operations of the window, called the way the
 // window's handlers call them, so the robot receives the same bytes.
 // Progress (the lines the window puts in its log) goes to standard error.
-class RobotSession : public ConnectionView {
+class RobotSession : private HandshakeEvents {
 public:
     RobotSession();
     ~RobotSession() override;
@@ -65,32 +65,22 @@ public:
     std::optional<int> platformMode() const { return mode_; }
     const ZeroPointRow &robotValues() const { return robotValues_; }
 
-    // Used by the robot search.
     ComPort &port() { return port_; }
-    int baud() const { return baud_; }
-    // Opens one port, the handshake inside; false with *reason when it cannot be opened.
-    bool openPort(const QString &portName, QString *reason);
-    // Takes over the open port of a scan's probe that got the version answer;
-    // the handshake goes on from that answer, as in the window. Returns how
-    // it ended; none when the port could not be taken over.
-    std::optional<HandshakeResult> adoptProbedPort(const QString &portName, const QString &device,
-                                                   std::unique_ptr<QSerialPort> port, const VersionAnswer &answer);
-
-    // ConnectionView
-    void showOpenLamps() override {}
-    void hidePictures() override {}
-    void setConnectButtons(bool, bool) override {}
-    QString portText() const override { return portText_; }
-    void clearLog() override {}
-    void appendLog(const QString &line) override;
-    void showRobotPicture() override {}
-    void showModePicture() override {}
-    void showMessage(const QString &text) override { message_ = text; }
 
 private:
     friend class SessionPoseHost;
 
-    Outcome handshakeOutcome() const;
+    // The handshake's events, as the lines the window's log shows.
+    void searching() override;
+    void versionAnswered(std::uint8_t major, std::uint8_t minor) override;
+    void versionMissing() override;
+    void checksumsDiffer() override;
+    void modeAccepted(std::uint8_t mode) override;
+    void modeRefused(std::uint8_t mode) override;
+    void platformMissing() override;
+
+    Outcome handshakeOutcome(const std::optional<HandshakeOutcome> &handshake) const;
+    void appendLog(const QString &line);
     // A read's values: the robot's row, and the boxes a pose move works from.
     void zeroPointsRead(const ZeroPointRow &values);
     Outcome lostOr(const Outcome &failure) const;
@@ -99,8 +89,6 @@ private:
     UiTexts texts_;
     QString portText_;
     int baud_ = 0;
-    std::optional<HandshakeOutcome> handshake_;
-    std::optional<VersionAnswer> probedAnswer_;
     std::optional<VersionAnswer> version_; // of the last handshake that got one
     std::optional<int> mode_;
     ZeroPointRow robotValues_{};

@@ -13,25 +13,20 @@ constexpr int NewestWithoutPlatformQuery = 106;
 
 class Handshake {
 public:
-    Handshake(ComPort &port, ConnectionView &view, const HandshakeTexts &texts)
-        : port_(port), view_(view), texts_(texts), session_(port.session())
+    Handshake(ComPort &port, HandshakeEvents &events)
+        : port_(port), events_(events), session_(port.session())
     {
     }
 
-    HandshakeOutcome run(const std::optional<VersionAnswer> &answered)
+    HandshakeOutcome run(const std::optional<OpeningAnswer> &answered)
     {
-        view_.showOpenLamps();
-        view_.hidePictures();
+        events_.searching();
         port_.waitForOutputRoom(10);
-        view_.setConnectButtons(true, false);
-        if (!answered)
-            port_.write(ServoFrame::LeaveDirectModeFrame.data(), ServoFrame::LeaveDirectModeFrame.size());
-        view_.clearLog();
-        view_.appendLog(view_.portText() + texts_.t10);
-
         if (answered) {
-            outcome_.version = answered;
+            outcome_.version = answered->version;
+            port_.setReplyChecksums(answered->checksums);
         } else {
+            port_.write(ServoFrame::LeaveDirectModeFrame.data(), ServoFrame::LeaveDirectModeFrame.size());
             // Pushed to the line right before the wait, so the controller's
             // settling time counts from when it really got the frame.
             port_.flush();
@@ -41,7 +36,7 @@ public:
             if (!stillOpen())
                 return end(HandshakeResult::Interrupted);
             if (!reply) {
-                view_.appendLog(texts_.t22);
+                events_.versionMissing();
                 if (!waitMs(SettleMs))
                     return end(HandshakeResult::Interrupted);
                 port_.close();
@@ -50,27 +45,30 @@ public:
             outcome_.version = VersionAnswer{(*reply)[0], (*reply)[1]};
         }
         const VersionAnswer version = *outcome_.version;
-        view_.clearLog();
-        view_.appendLog(firmwareLine(texts_.t11, version.major, version.minor));
-        warnIfNoisy();
+        events_.versionAnswered(version.major, version.minor);
 
+        std::optional<std::uint8_t> mode;
         if (version.value() > NewestWithoutPlatformQuery) {
             const std::optional<Answer> reply = query(ControllerPacket::PlatformQuery);
             if (!stillOpen())
                 return end(HandshakeResult::Interrupted);
-            if (!reply)
-                return refuse(texts_.t21, HandshakeResult::NoPlatformReply);
-            warnIfNoisy();
-            const std::uint8_t mode = (*reply)[1];
-            outcome_.platformMode = mode;
-            if (mode != 1 && mode != 4) {
-                view_.showModePicture();
-                view_.appendLog(texts_.t19);
-                view_.appendLog(texts_.t20);
-                return refuse(texts_.t19 + QLatin1Char(' ') + texts_.t20, HandshakeResult::ModeRefused);
+            if (!reply) {
+                events_.platformMissing();
+                return closeAfterTelling(HandshakeResult::NoPlatformReply);
             }
-            view_.showRobotPicture();
-            view_.appendLog(texts_.t9);
+            mode = (*reply)[1];
+            outcome_.platformMode = mode;
+        }
+        // Every reply of the handshake is in: what they showed holds for
+        // the connection, and the user hears of it once.
+        if (port_.replyChecksums() == ReplyChecksums::Differ)
+            events_.checksumsDiffer();
+        if (mode) {
+            if (*mode != 1 && *mode != 4) {
+                events_.modeRefused(*mode);
+                return closeAfterTelling(HandshakeResult::ModeRefused);
+            }
+            events_.modeAccepted(*mode);
         }
 
         for (std::uint8_t id = 0; id < 16; ++id) {
@@ -94,60 +92,50 @@ private:
     HandshakeOutcome end(HandshakeResult result)
     {
         outcome_.result = result;
+        outcome_.checksums = port_.replyChecksums();
         return outcome_;
     }
 
-    // Up to three attempts, 20 ms apart; every attempt sends the data byte
-    // 0x01. The reply's two payload bytes; none when no reply was taken.
+    // Up to three attempts, whether one met silence or a corrupted reply;
+    // every attempt sends the data byte 0x01. The reply's two payload bytes;
+    // none when no reply was taken.
     std::optional<Answer> query(std::uint8_t type)
     {
-        const PacketData data{0x01};
-        const ControllerReply reply =
-            askController(port_, type, 1, data, true, [this] { return waitMs(ControllerRetryGapMs); });
-        noisy_ = reply.checksumWrong;
-        return reply.answer;
+        ControllerExchange::Request request;
+        request.type = type;
+        request.length = 1;
+        request.data = {0x01};
+        request.attempts = ControllerAttempts;
+        request.askAgainOnSilence = true;
+        request.showsChecksums = true;
+        return askController(port_, request).answer;
     }
 
-    // After a reply taken in spite of its checksum.
-    void warnIfNoisy()
+    // The user has been told; closes the port (unless it closed meanwhile).
+    HandshakeOutcome closeAfterTelling(HandshakeResult result)
     {
-        if (noisy_)
-            view_.appendLog(texts_.noisyLine.arg(view_.portText()));
-    }
-
-    // Tells the user, then closes the port (unless it closed meanwhile).
-    HandshakeOutcome refuse(const QString &message, HandshakeResult result)
-    {
-        view_.showMessage(message);
         if (!stillOpen())
             return end(HandshakeResult::Interrupted);
+        outcome_.checksums = port_.replyChecksums();
         port_.close();
-        return end(result);
+        outcome_.result = result;
+        return outcome_;
     }
 
     ComPort &port_;
-    ConnectionView &view_;
-    const HandshakeTexts &texts_;
+    HandshakeEvents &events_;
     const quint64 session_;
     HandshakeOutcome outcome_;
-    bool noisy_ = false; // the last query's reply was taken with a wrong checksum
 };
 
 } // namespace
-
-HandshakeTexts handshakeTexts(const UiTexts &t)
-{
-    return {t[Text::Connected],     t[Text::SearchingSuffix], t[Text::FirmwarePrefix], t[Text::ModeRefused],
-            t[Text::ModeHowTo],     t[Text::PlatformFailed],  t[Text::VersionFailed], t[Text::NoisyLine]};
-}
 
 QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor)
 {
     return QStringLiteral("%1 %2.%3]").arg(t11, QString::number(major), QString::number(minor));
 }
 
-HandshakeOutcome runHandshake(ComPort &port, ConnectionView &view, const HandshakeTexts &texts,
-                              const std::optional<VersionAnswer> &answered)
+HandshakeOutcome runHandshake(ComPort &port, HandshakeEvents &events, const std::optional<OpeningAnswer> &answered)
 {
-    return Handshake(port, view, texts).run(answered);
+    return Handshake(port, events).run(answered);
 }

@@ -15,12 +15,42 @@ void disconnectPort(ComPort &port)
     port.close();
 }
 
-ManualConnectOutcome manualConnect(ComPort &port, int baud, const QString &portText, const DeviceInspector &inspect)
+ConnectOutcome connectAndHandshake(ComPort &port, const QString &device, HandshakeEvents &events,
+                                   const DeviceInspector &inspect)
+{
+    ConnectOutcome outcome;
+    port.setDeviceName(device);
+    outcome.problem = portProblem(inspect(device, DeviceCheck::BeforeOpen));
+    if (outcome.problem)
+        return outcome;
+    QString error;
+    if (!port.open(&error)) {
+        outcome.problem = openFailure(inspect(device, DeviceCheck::Diagnose), error);
+        return outcome;
+    }
+    outcome.opened = true;
+    outcome.handshake = runHandshake(port, events);
+    return outcome;
+}
+
+ConnectOutcome connectProbedPort(ComPort &port, std::unique_ptr<QSerialPort> probed, const QString &device,
+                                 const OpeningAnswer &answer, HandshakeEvents &events)
+{
+    ConnectOutcome outcome;
+    if (!port.adopt(std::move(probed), device))
+        return outcome;
+    outcome.opened = true;
+    outcome.handshake = runHandshake(port, events, answer);
+    return outcome;
+}
+
+ManualConnectOutcome manualConnect(ComPort &port, int baud, const QString &portText, HandshakeEvents &events,
+                                   const DeviceInspector &inspect)
 {
     port.setBaud(baud);
     if (port.isOpen()) {
         disconnectPort(port);
-        return {ManualConnectResult::Disconnected, {}};
+        return {ManualConnectResult::Disconnected, {}, std::nullopt};
     }
 
     ManualConnectOutcome outcome;
@@ -29,15 +59,12 @@ ManualConnectOutcome manualConnect(ComPort &port, int baud, const QString &portT
         outcome.problem.cause = PortProblem::Cause::UnknownName;
         return outcome;
     }
-    port.setDeviceName(device);
-    outcome.problem = portProblem(inspect(device, DeviceCheck::BeforeOpen));
-    if (outcome.problem)
-        return outcome;
-    QString error;
-    if (port.open(&error)) {
-        outcome.result = ManualConnectResult::Opened;
+    const ConnectOutcome connected = connectAndHandshake(port, device, events, inspect);
+    if (!connected.opened) {
+        outcome.problem = connected.problem;
         return outcome;
     }
-    outcome.problem = openFailure(inspect(device, DeviceCheck::Diagnose), error);
+    outcome.result = ManualConnectResult::Opened;
+    outcome.handshake = connected.handshake;
     return outcome;
 }

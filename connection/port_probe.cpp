@@ -1,45 +1,27 @@
 #include "connection/port_probe.h"
 
-#include "link/comport.h"
-#include "link/receive_buffer.h"
-#include "protocol/controller_exchange.h"
 #include "protocol/servo_frames.h"
 
 #include <QEventLoop>
 
-namespace {
-
-using HandshakeTiming::Attempts;
-using HandshakeTiming::RetryGapMs;
-using HandshakeTiming::SettleMs;
-
-// The version query exactly as the handshake sends it: data byte 0x01.
-QByteArray versionQuery()
-{
-    const std::uint8_t data = 0x01;
-    const std::vector<std::uint8_t> packet = ControllerPacket::build(ControllerPacket::VersionQuery, 0x01, &data, 1);
-    return QByteArray(reinterpret_cast<const char *>(packet.data()), int(packet.size()));
-}
-
-} // namespace
-
 PortProbe::PortProbe(const QString &device, qint32 baud, QObject *parent)
     : QObject(parent)
     , device_(device)
-    , baud_(baud)
-    , serial_(std::make_unique<QSerialPort>())
+    , port_(std::make_unique<ComPort>())
 {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &PortProbe::timerFired);
+    port_->setDeviceName(device);
+    port_->setBaud(baud);
+    settle_.setSingleShot(true);
+    settle_.setTimerType(Qt::PreciseTimer);
+    connect(&settle_, &QTimer::timeout, this, &PortProbe::settled);
+    // The line vanished (cable pulled, far end hung up): nothing will answer.
+    connect(port_.get(), &ComPort::portClosed, this, [this] { end(State::Silent); });
 }
 
 PortProbe::~PortProbe()
 {
-    if (serial_) {
-        serial_->blockSignals(true);
-        serial_->close();
-    }
+    query_.reset();
+    port_->blockSignals(true);
 }
 
 void PortProbe::start()
@@ -47,99 +29,72 @@ void PortProbe::start()
     if (state_ != State::Idle)
         return;
     state_ = State::Running;
-    serial_->setReadBufferSize(ReceiveBuffer::Size);
-    if (!openSerialPort(*serial_, device_, baud_, &openError_)) {
+    if (!port_->open(&openError_)) {
         state_ = State::NotOpened;
         QTimer::singleShot(0, this, [this] { emit finished(); });
         return;
     }
-    connect(serial_.get(), &QSerialPort::readyRead, this, &PortProbe::received);
-    connect(serial_.get(), &QSerialPort::errorOccurred, this, &PortProbe::lineError);
     const auto &leave = ServoFrame::LeaveDirectModeFrame;
-    serial_->write(reinterpret_cast<const char *>(leave.data()), qint64(leave.size()));
+    port_->write(leave.data(), leave.size());
     // On the line now, so the settling time counts from when the controller got it.
-    serial_->flush();
-    step_ = Step::Settling;
-    timer_.start(SettleMs);
+    port_->flush();
+    settle_.start(HandshakeTiming::SettleMs);
+}
+
+void PortProbe::settled()
+{
+    // The version query exactly as the handshake asks it.
+    ControllerExchange::Request request;
+    request.type = ControllerPacket::VersionQuery;
+    request.length = 1;
+    request.data = {0x01};
+    request.attempts = ControllerAttempts;
+    request.askAgainOnSilence = true;
+    request.showsChecksums = true;
+    query_ = std::make_unique<ControllerExchange>(*port_, request);
+    connect(query_.get(), &ControllerExchange::finished, this, &PortProbe::replied);
+    query_->start();
+}
+
+void PortProbe::replied()
+{
+    if (state_ != State::Running)
+        return;
+    const ControllerReply &reply = query_->reply();
+    if (!reply.answer) {
+        end(State::Silent);
+        return;
+    }
+    answer_.version = VersionAnswer{(*reply.answer)[0], (*reply.answer)[1]};
+    answer_.checksums = port_->replyChecksums();
+    end(State::Answered);
 }
 
 void PortProbe::stop()
 {
     if (state_ == State::Running)
         end(State::Silent);
-    else if (serial_ && serial_->isOpen())
-        serial_->close();
+    else
+        port_->close();
 }
 
 std::unique_ptr<QSerialPort> PortProbe::takePort()
 {
-    if (state_ != State::Answered || !serial_ || !serial_->isOpen())
+    if (state_ != State::Answered)
         return nullptr;
-    serial_->disconnect(this);
-    return std::move(serial_);
-}
-
-void PortProbe::timerFired()
-{
-    switch (step_) {
-    case Step::Settling:
-    case Step::Gap:
-        sendQuery();
-        break;
-    case Step::AwaitingReply:
-        if (attempt_ < Attempts) {
-            step_ = Step::Gap;
-            timer_.start(RetryGapMs);
-        } else {
-            end(State::Silent);
-        }
-        break;
-    }
-}
-
-void PortProbe::sendQuery()
-{
-    ++attempt_;
-    // What came before the request belongs to nothing; the reply must start
-    // the buffer, as in every exchange.
-    serial_->readAll();
-    reply_.clear();
-    serial_->write(versionQuery());
-    serial_->flush();
-    step_ = Step::AwaitingReply;
-    timer_.start(ReplyTimeoutMs);
-}
-
-void PortProbe::received()
-{
-    if (state_ != State::Running || step_ != Step::AwaitingReply)
-        return; // left in the serial layer; the next request drops it
-    const QByteArray bytes = serial_->readAll();
-    if (reply_.size() < ReceiveBuffer::Size)
-        reply_.append(bytes.left(ReceiveBuffer::Size - reply_.size()));
-    const auto *buf = reinterpret_cast<const std::uint8_t *>(reply_.constData());
-    if (!ControllerPacket::isCompleteReply(buf, reply_.size(), ControllerPacket::VersionQuery))
-        return;
-    answer_.major = buf[ControllerPacket::HeaderSize];
-    answer_.minor = buf[ControllerPacket::HeaderSize + 1];
-    end(State::Answered);
-}
-
-void PortProbe::lineError(QSerialPort::SerialPortError error)
-{
-    // The line vanished (cable pulled, far end hung up): nothing will answer.
-    if (error == QSerialPort::ReadError || error == QSerialPort::WriteError || error == QSerialPort::ResourceError)
-        end(State::Silent);
+    return port_->handOver();
 }
 
 void PortProbe::end(State state)
 {
     if (state_ != State::Running)
         return;
-    timer_.stop();
+    settle_.stop();
     state_ = state;
+    if (query_)
+        query_->abandon();
     if (state != State::Answered)
-        serial_->close();
+        port_->close();
     emit finished();
 }
 
@@ -188,7 +143,7 @@ ProbeRound probeAll(const QStringList &devices, qint32 baud, StopRequest &stop)
     for (std::size_t i = 0; i < probes.size(); ++i) {
         PortProbe &probe = *probes[i];
         if (int(i) == round.answered) {
-            round.version = probe.answer();
+            round.answer = probe.answer();
             round.port = probe.takePort();
         } else {
             probe.stop();

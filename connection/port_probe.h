@@ -1,5 +1,7 @@
 #pragma once
 #include "connection/handshake.h"
+#include "link/comport.h"
+#include "protocol/controller_exchange.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,10 +14,10 @@
 
 // The handshake's opening on one port, run without blocking so that many
 // ports can be probed at the same time: open the port, LeaveDirectModeFrame,
-// 100 ms, then the firmware-version query up to three times, each waiting at
-// most 500 ms for its reply, 20 ms apart. A probe that got its answer keeps
-// its port open for the handshake to go on with; every other probe ends with
-// its port closed.
+// 100 ms, then the firmware-version query through the controller exchange,
+// with the handshake's attempts and its checksum rule. A probe that got its
+// answer keeps its port open for the handshake to go on with; every other
+// probe ends with its port closed.
 class PortProbe : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +37,8 @@ public:
     bool done() const { return state_ != State::Idle && state_ != State::Running; }
     QString device() const { return device_; }
     QString openError() const { return openError_; }
-    VersionAnswer answer() const { return answer_; }
+    // The version and what the reply showed of the controller's checksums.
+    OpeningAnswer answer() const { return answer_; }
     // The open port of an answered probe; null otherwise, and once taken.
     std::unique_ptr<QSerialPort> takePort();
 
@@ -43,24 +46,17 @@ signals:
     void finished();
 
 private:
-    enum class Step { Settling, AwaitingReply, Gap };
-
-    void timerFired();
-    void sendQuery();
-    void received();
-    void lineError(QSerialPort::SerialPortError error);
+    void settled();
+    void replied();
     void end(State state);
 
     QString device_;
-    qint32 baud_;
-    std::unique_ptr<QSerialPort> serial_;
-    QTimer timer_;
-    QByteArray reply_;
-    Step step_ = Step::Settling;
-    int attempt_ = 0;
+    std::unique_ptr<ComPort> port_;
+    std::unique_ptr<ControllerExchange> query_;
+    QTimer settle_;
     State state_ = State::Idle;
     QString openError_;
-    VersionAnswer answer_;
+    OpeningAnswer answer_;
 };
 
 // A stop the user asks for while a scan runs (the disconnect press).
@@ -84,7 +80,7 @@ private:
 
 struct ProbeRound {
     int answered = -1;                  // the first device in order whose probe got an answer
-    VersionAnswer version;              // its answer
+    OpeningAnswer answer;               // its answer
     std::unique_ptr<QSerialPort> port;  // its port, still open
     QList<int> notOpened;               // devices that could not be opened ...
     QStringList openErrors;             // ... with the serial layer's text for each

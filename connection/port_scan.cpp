@@ -1,21 +1,10 @@
 #include "connection/port_scan.h"
 
-#include "link/comport.h"
 #include "connection/manual_connect.h"
+#include "link/comport.h"
 #include "link/port_names.h"
 
 namespace {
-
-QList<SerialPortEntry> listedPorts(ScanHost &host)
-{
-    try {
-        return host.listPorts();
-    } catch (...) {
-        // The error is reported by the caller; the button must not stay dead.
-        host.setScanButtonEnabled(true);
-        throw;
-    }
-}
 
 bool anyUsbPort(const QList<SerialPortEntry> &ports)
 {
@@ -27,14 +16,13 @@ bool anyUsbPort(const QList<SerialPortEntry> &ports)
 
 } // namespace
 
-ScanResult runPortScan(ComPort &port, ScanHost &host)
+ScanOutcome runPortScan(ComPort &port, const ScanInputs &inputs, ScanEvents &events, HandshakeEvents &handshake,
+                        StopRequest &stop)
 {
-    host.setScanButtonEnabled(false);
-    // The port-closed handler enables the button again; it stays refused by
-    // the running scan all the same.
+    ScanOutcome outcome;
     disconnectPort(port);
 
-    const QList<SerialPortEntry> listed = listedPorts(host);
+    const QList<SerialPortEntry> listed = inputs.listPorts();
     QList<SerialPortEntry> usable;
     QStringList names, devices;
     QList<PortTrouble> troubles;
@@ -46,7 +34,7 @@ ScanResult runPortScan(ComPort &port, ScanHost &host)
         if (device.isEmpty())
             problem.cause = PortProblem::Cause::UnknownName;
         else
-            problem = portProblem(host.inspect(availabilityDevice(entry.name)));
+            problem = portProblem(inputs.inspect(availabilityDevice(entry.name)));
         if (problem) {
             troubles.append({entry.name, problem});
             continue;
@@ -55,40 +43,39 @@ ScanResult runPortScan(ComPort &port, ScanHost &host)
         names.append(entry.name);
         devices.append(device);
     }
-    host.replacePortList(usable);
+    events.portsUsable(usable);
     if (usable.isEmpty()) {
-        host.showNoPortMessage(!anyUsbPort(listed), troubles);
-        host.setScanButtonEnabled(true);
-        return ScanResult::NoPort;
+        events.noPortUsable(!anyUsbPort(listed), troubles);
+        outcome.result = ScanResult::NoPort;
+        return outcome;
     }
-
-    const std::optional<qint32> baud = host.baudRate();
-    if (!baud) {
+    const int last = int(usable.size()) - 1;
+    if (!inputs.baud) {
         // A speed that is no number opens no port, as with the button.
-        host.selectPort(int(usable.size()) - 1);
-        host.setScanButtonEnabled(true);
-        return ScanResult::NotFound;
+        events.nothingFound(last, troubles);
+        return outcome;
     }
 
-    host.showProbing(names, troubles);
-    ProbeRound round = probeAll(devices, *baud, host.stopRequest());
+    events.probing(names, troubles);
+    outcome.tried = names;
+    ProbeRound round = probeAll(devices, *inputs.baud, stop);
     for (int i = 0; i < round.notOpened.size(); ++i) {
         const int at = round.notOpened[i];
-        troubles.append({names[at], openFailure(host.inspect(devices[at]), round.openErrors[i])});
+        troubles.append({names[at], openFailure(inputs.inspect(devices[at]), round.openErrors[i])});
     }
     if (round.answered >= 0) {
-        host.selectPort(round.answered);
-        const std::optional<HandshakeResult> handshake =
-            host.connectProbedPort(round.answered, devices[round.answered], std::move(round.port), round.version);
-        // The button stays as the handshake left it: disabled while
-        // connected, enabled after a refused mode closed the port.
-        if (handshake)
-            return ScanResult::Found;
+        events.answeredOn(round.answered);
+        port.setBaud(*inputs.baud);
+        const ConnectOutcome connected =
+            connectProbedPort(port, std::move(round.port), devices[round.answered], round.answer, handshake);
+        if (connected.opened) {
+            outcome.result = ScanResult::Found;
+            outcome.handshake = connected.handshake;
+            return outcome;
+        }
     }
     disconnectPort(port);
-    if (!round.stopped)
-        host.selectPort(int(usable.size()) - 1);
-    host.showNothingFound(troubles);
-    host.setScanButtonEnabled(true);
-    return round.stopped ? ScanResult::Stopped : ScanResult::NotFound;
+    events.nothingFound(round.stopped ? -1 : last, troubles);
+    outcome.result = round.stopped ? ScanResult::Stopped : ScanResult::NotFound;
+    return outcome;
 }

@@ -1,13 +1,13 @@
 #pragma once
 #include "connection/handshake.h"
 #include "connection/port_probe.h"
+#include "link/device_access.h"
 #include "link/port_problem.h"
 #include "link/ufindcomport.h"
 
 #include <QList>
-#include <QSerialPort>
 #include <QStringList>
-#include <memory>
+#include <functional>
 #include <optional>
 
 class ComPort;
@@ -18,38 +18,32 @@ struct PortTrouble {
     PortProblem problem;
 };
 
-// What the automatic scan needs from the window. The window implements it
-// with an adapter.
-class ScanHost {
-public:
-    virtual ~ScanHost() = default;
-    virtual void setScanButtonEnabled(bool enabled) = 0;
+// What the scan works from.
+struct ScanInputs {
     // The system's serial ports, in the system's order. An error reaches the caller.
-    virtual QList<SerialPortEntry> listPorts() = 0;
+    std::function<QList<SerialPortEntry>()> listPorts;
     // The availability test of one device, with what stands in its way.
-    virtual DeviceFacts inspect(const QString &device) = 0;
-    // Replaces the port box's list; its text stays as it was.
-    virtual void replacePortList(const QList<SerialPortEntry> &ports) = 0;
-    virtual int portCount() const = 0;
-    // Selects entry index of the port box; its text becomes that name.
-    virtual void selectPort(int index) = 0;
-    // The speed in the speed box; none when its text is no whole number.
-    virtual std::optional<qint32> baudRate() const = 0;
-    // The probes start on these ports; the others cannot be used, for these reasons.
-    virtual void showProbing(const QStringList &names, const QList<PortTrouble> &troubles) = 0;
-    // The probe on entry index got the version answer: the window's port
-    // takes over its open port and the handshake goes on inside. Returns how
-    // that handshake ended; none when the port could not be taken over and
-    // no handshake ran.
-    virtual std::optional<HandshakeResult> connectProbedPort(int index, const QString &device,
-                                                             std::unique_ptr<QSerialPort> port,
-                                                             const VersionAnswer &answer) = 0;
+    std::function<DeviceFacts(const QString &device)> inspect;
+    // The line speed; none when the speed chosen is no whole number (no port is then opened).
+    std::optional<qint32> baud;
+};
+
+// What the scan tells as it goes. The handshake on the port that answered
+// tells its own events (HandshakeEvents) between answeredOn() and the end.
+class ScanEvents {
+public:
+    virtual ~ScanEvents() = default;
+    // These listed ports can be used, in list order; the scan tries them.
+    virtual void portsUsable(const QList<SerialPortEntry> &ports) = 0;
     // No listed port can be used. noUsbPort: the system lists no USB serial port at all.
-    virtual void showNoPortMessage(bool noUsbPort, const QList<PortTrouble> &troubles) = 0;
-    // No controller answered, or the user stopped the scan.
-    virtual void showNothingFound(const QList<PortTrouble> &troubles) = 0;
-    // Raised when the user ends the scan (the disconnect press).
-    virtual StopRequest &stopRequest() = 0;
+    virtual void noPortUsable(bool noUsbPort, const QList<PortTrouble> &troubles) = 0;
+    // The probes start on these ports; the others cannot be used, for these reasons.
+    virtual void probing(const QStringList &names, const QList<PortTrouble> &troubles) = 0;
+    // The controller on usable port `index` answered; the handshake goes on there.
+    virtual void answeredOn(int index) = 0;
+    // No controller answered, or the user stopped the scan (lastTried -1);
+    // lastTried: the usable port tried last.
+    virtual void nothingFound(int lastTried, const QList<PortTrouble> &troubles) = 0;
 };
 
 enum class ScanResult {
@@ -60,9 +54,16 @@ enum class ScanResult {
     Stopped,  // the user ended the scan
 };
 
-// Closes an open connection, lists the ports that can be opened into the port
-// box, probes all of them at the same time with the handshake's opening, and
-// connects to the first port in list order whose controller answered: the
-// handshake goes on there from the answer. Ports that cannot be used count as
-// silent; the host is told why.
-ScanResult runPortScan(ComPort &port, ScanHost &host);
+struct ScanOutcome {
+    ScanResult result = ScanResult::NotFound;
+    QStringList tried;                          // the usable ports, in the order they were probed
+    std::optional<HandshakeOutcome> handshake;  // Found: how the handshake on that port ended
+};
+
+// Closes an open connection, lists the ports that can be opened, probes all
+// of them at the same time with the handshake's opening, and connects to the
+// first port in list order whose controller answered: the handshake goes on
+// there from the answer. Ports that cannot be used count as silent; the
+// events say why. `stop` ends the probing when raised.
+ScanOutcome runPortScan(ComPort &port, const ScanInputs &inputs, ScanEvents &events, HandshakeEvents &handshake,
+                        StopRequest &stop);

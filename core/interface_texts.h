@@ -53,7 +53,7 @@ enum Key : int {
     UpDownRefused = 28,   // log: servo %1's value %2 is outside its range %3-%4; the click led further away
     ClickNotSent = 29,    // log: servo %1 not moved in pose mode, its position %2 is outside 0-255
     PoseModeLeft = 30,    // log: a zero-point read or write ended pose mode
-    NoisyLine = 31,       // log: three replies with a wrong checksum on port %1; values taken anyway
+    NoisyLine = 31,       // log: three corrupted replies (wrong checksum) on port %1; nothing taken
     WriteReadBack = 32,   // log: what the robot holds after a failed write, %1 = its sixteen values
     WriteReadBackFailed = 33, // log: nothing could be read back after a failed write
     BackupSaved = 34,     // log: the backup made before a write, %1 = its file
@@ -94,7 +94,8 @@ enum Key : int {
     KeyPadName,              // Panel5
     SampleBoxName,           // ZpEditSample
     TrimRefusedBusy,         // log: servo %1 not trimmed, a robot operation is running
-    Last = TrimRefusedBusy,
+    ChecksumsDiffer,         // log: the controller on port %1 computes reply checksums its own way; replies taken as they come
+    Last = ChecksumsDiffer,
 };
 } // namespace Text
 

@@ -71,6 +71,7 @@ bool ComPort::open(QString *error)
     if (!openSerialPort(*serial_, device_, baud_, error))
         return false;
     ++session_;
+    replyChecksums_ = ReplyChecksums::Unknown;
     emit portOpened();
     return true;
 }
@@ -87,8 +88,24 @@ bool ComPort::adopt(std::unique_ptr<QSerialPort> opened, const QString &device)
     device_ = device;
     baud_ = serial_->baudRate();
     ++session_;
+    replyChecksums_ = ReplyChecksums::Unknown;
     emit portOpened();
     return true;
+}
+
+std::unique_ptr<QSerialPort> ComPort::handOver()
+{
+    if (!isOpen())
+        return nullptr;
+    serial_->disconnect(this);
+    std::unique_ptr<QSerialPort> given = std::move(serial_);
+    serial_ = std::make_unique<QSerialPort>();
+    attach();
+    ++session_; // a wait still running on the port given away ends
+    replyChecksums_ = ReplyChecksums::Unknown;
+    heldOutput_.clear();
+    rx_.reset();
+    return given;
 }
 
 void ComPort::close()
@@ -98,6 +115,7 @@ void ComPort::close()
     closing_ = true;
     serial_->close();
     closing_ = false;
+    replyChecksums_ = ReplyChecksums::Unknown;
     // Key-pad packets held for this line never go out on another one.
     heldOutput_.clear();
     emit portClosed();

@@ -1,5 +1,6 @@
 #pragma once
 #include "link/receive_buffer.h"
+#include "link/reply_checksums.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -50,6 +51,16 @@ public:
     // opened again meanwhile.
     quint64 session() const { return session_; }
     bool isOpenIn(quint64 session) const { return isOpen() && session_ == session; }
+
+    // What this session's controller has shown about its reply checksums;
+    // Unknown again whenever the port opens, is taken over or closes.
+    ReplyChecksums replyChecksums() const { return replyChecksums_; }
+    void setReplyChecksums(ReplyChecksums learned) { replyChecksums_ = learned; }
+
+    // Gives the open serial port away without closing it (the scan's probe
+    // hands its port to the window's); no port-closed handler runs, this port
+    // reads closed afterwards. Null when it is not open.
+    std::unique_ptr<QSerialPort> handOver();
 
     // Transmit side.
     void PutChar(std::uint8_t byte);
@@ -106,6 +117,7 @@ private:
     QString device_;
     qint32 baud_ = 115200;
     quint64 session_ = 0;
+    ReplyChecksums replyChecksums_ = ReplyChecksums::Unknown;
     bool closing_ = false;
     int holdDepth_ = 0;
     QByteArray heldOutput_;

@@ -39,8 +39,8 @@ struct DeviceFacts {
 enum class DeviceCheck {
     // Right before the tool opens the device: what may refuse the open
     // although the system would allow it (a live lock file; for a process the
-    // system lets past the exclusive flag, that flag). No trial open unless
-    // the flag must be read.
+    // system lets past the exclusive flag, that flag, read from a trial
+    // open). Who holds the device is looked up only when the flag is set.
     BeforeOpen,
     // The availability test, and finding out why an open failed: a trial open
     // (closed again at once, no setting changed), then who holds the device

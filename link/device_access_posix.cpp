@@ -183,16 +183,21 @@ DeviceFacts inspectDevice(const QString &device, DeviceCheck check)
     if (check == DeviceCheck::BeforeOpen) {
         // The system refuses a device held with the exclusive flag to every
         // process but a privileged one; only such a process reads the flag
-        // itself, and only when some program holds the device at all.
+        // itself. It reads it from a descriptor of its own, opened first
+        // (the serial layer sets the flag on its own descriptor at once, so
+        // its open could no longer tell). The open files of every process
+        // are searched for the holder only when the flag says there is one:
+        // that search costs milliseconds, the open microseconds. A device
+        // that does not open here is left to the real open, whose failure
+        // is diagnosed.
         if (::geteuid() == 0) {
-            facts.holder = deviceHolder(device);
-            if (facts.holder.known()) {
-                const int fd = ::open(path.constData(), TrialOpenFlags);
-                if (fd >= 0) {
-                    facts.exclusive = exclusiveFlag(fd);
-                    ::close(fd);
-                }
+            const int fd = ::open(path.constData(), TrialOpenFlags);
+            if (fd >= 0) {
+                facts.exclusive = exclusiveFlag(fd);
+                ::close(fd);
             }
+            if (facts.exclusive)
+                facts.holder = deviceHolder(device);
         }
         return facts;
     }

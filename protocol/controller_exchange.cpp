@@ -1,37 +1,35 @@
 #include "protocol/controller_exchange.h"
 
 #include "link/comport.h"
-#include "link/wait.h"
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <stdexcept>
 
 namespace {
 
-ZeroPointRow payloadRow(const ReceiveBuffer &rx)
+bool readOnly(std::uint8_t type)
 {
-    ZeroPointRow row{};
-    for (std::size_t i = 0; i < row.size(); ++i)
-        row[i] = rx.RxBuffer[ControllerPacket::HeaderSize + i];
-    return row;
+    return type == ControllerPacket::ReadZeroPoints || type == ControllerPacket::PlatformQuery
+        || type == ControllerPacket::VersionQuery;
 }
 
-// Takes a recognised reply into `reply`; false when it is not taken.
-bool decode(const ReceiveBuffer &rx, std::uint8_t type, const PacketData &data, ControllerReply &reply)
+// Takes a recognised reply's payload into `reply`; false when it is not taken.
+bool decode(const std::uint8_t *payload, std::uint8_t type, const PacketData &data, ControllerReply &reply)
 {
-    const std::uint8_t *payload = rx.RxBuffer.data() + ControllerPacket::HeaderSize;
+    ZeroPointRow row{};
     switch (type) {
     case ControllerPacket::ReadZeroPoints:
-        reply.zeroPoints = payloadRow(rx);
+        std::copy(payload, payload + row.size(), row.begin());
+        reply.zeroPoints = row;
         return true;
-    case ControllerPacket::WriteZeroPoints: {
-        const ZeroPointRow row = payloadRow(rx);
+    case ControllerPacket::WriteZeroPoints:
+        std::copy(payload, payload + row.size(), row.begin());
         for (std::size_t i = 0; i < row.size(); ++i)
             if (row[i] != data[i])
                 return false;
         reply.zeroPoints = row;
         return true;
-    }
     case ControllerPacket::PlatformQuery:
     case ControllerPacket::VersionQuery:
         reply.answer = std::array<std::uint8_t, 2>{payload[0], payload[1]};
@@ -43,14 +41,53 @@ bool decode(const ReceiveBuffer &rx, std::uint8_t type, const PacketData &data, 
 
 } // namespace
 
-ControllerReply SendControllerCommand(ComPort &port, std::uint8_t type, std::uint8_t parameter, std::uint8_t length,
-                                      const PacketData &data, ChecksumRule checksum)
+ControllerExchange::ControllerExchange(ComPort &port, const Request &request, QObject *parent)
+    : QObject(parent)
+    , port_(&port)
+    , request_(request)
 {
-    if (length > data.size())
+    if (request_.length > request_.data.size())
         throw std::invalid_argument("controller request longer than its data buffer");
+    // Only a read-only request is ever asked again.
+    if (!readOnly(request_.type) || request_.attempts < 1)
+        request_.attempts = 1;
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &ControllerExchange::replyTimedOut);
+    connect(&port, &ComPort::dataReceived, this, &ControllerExchange::received);
+    connect(&port, &ComPort::portClosed, this, &ControllerExchange::finish);
+    connect(&port, &QObject::destroyed, this, &ControllerExchange::finish);
+}
 
-    const std::vector<std::uint8_t> packet = ControllerPacket::build(type, parameter, data.data(), length);
-    OutputHold hold(port);
+ControllerExchange::~ControllerExchange()
+{
+    releaseOutput();
+}
+
+void ControllerExchange::start()
+{
+    if (done_ || reply_.attempts > 0)
+        return;
+    session_ = port_ ? port_->session() : 0;
+    send();
+}
+
+void ControllerExchange::abandon()
+{
+    finish();
+}
+
+void ControllerExchange::send()
+{
+    if (!port_ || !port_->isOpenIn(session_)) {
+        finish();
+        return;
+    }
+    ComPort &port = *port_;
+    const std::vector<std::uint8_t> packet =
+        ControllerPacket::build(request_.type, request_.parameter, request_.data.data(), request_.length);
+    port.hold();
+    holding_ = true;
     port.waitForOutputRoom(50);
     // Everything received so far belongs to something earlier. It is dropped
     // before the request goes out: Qt hands the bytes to the line only later,
@@ -58,47 +95,140 @@ ControllerReply SendControllerCommand(ComPort &port, std::uint8_t type, std::uin
     port.drainInput();
     port.rx().reset();
     port.write(packet.data(), packet.size());
+    ++reply_.attempts;
 
-    ControllerReply result;
-    if (type == ControllerPacket::EnterDirectMode) {
-        result.applied = port.isOpen();
-        return result;
+    if (request_.type == ControllerPacket::EnterDirectMode) {
+        reply_.applied = port.isOpen();
+        finish();
+        return;
     }
-
-    bool complete = false;
-    const ReceiveBuffer &rx = port.rx();
-    // A WriteZeroPoints echo that differs ends the wait at once, so the decode
-    // runs as soon as a complete reply is there.
-    waitForCondition(port, ReplyTimeoutMs, [&] {
-        complete = ControllerPacket::isCompleteReply(rx.RxBuffer.data(), rx.RxCount, type);
-        return complete;
-    });
-    if (!complete)
-        return result;
-    result.replied = true;
-    result.checksumWrong = !ControllerPacket::replyChecksumOk(rx.RxBuffer.data(), rx.RxCount);
-    if (result.checksumWrong && checksum == ChecksumRule::Refuse)
-        return result;
-    result.applied = decode(rx, type, data, result);
-    return result;
+    awaiting_ = true;
+    timer_.start(ReplyTimeoutMs);
+    received(); // a reply may be complete already
 }
 
-ControllerReply askController(ComPort &port, std::uint8_t type, std::uint8_t length, const PacketData &data,
-                              bool askAgainOnSilence, const std::function<bool()> &beforeRetry)
+void ControllerExchange::received()
 {
-    ControllerReply result;
-    for (int attempt = 1; attempt <= ControllerAttempts; ++attempt) {
-        if (attempt > 1 && !beforeRetry())
-            break;
-        const bool last = attempt == ControllerAttempts;
-        result = SendControllerCommand(port, type, 0x01, length, data,
-                                       last ? ChecksumRule::Accept : ChecksumRule::Refuse);
-        if (result.applied || last)
-            break;
-        if (!result.checksumWrong && !askAgainOnSilence)
-            break;
+    if (!awaiting_ || !port_ || !port_->isOpenIn(session_))
+        return;
+    const ReceiveBuffer &rx = port_->rx();
+    if (ControllerPacket::isCompleteReply(rx.RxBuffer.data(), rx.RxCount, request_.type))
+        judgeReply();
+}
+
+void ControllerExchange::replyTimedOut()
+{
+    if (awaiting_) {
+        awaiting_ = false;
+        releaseOutput();
+        // Silence: asked again only where the caller counts it as an attempt.
+        if (request_.askAgainOnSilence)
+            endAttempt();
+        else
+            finish();
+        return;
     }
-    return result;
+    send(); // the pause before a further attempt is over
+}
+
+void ControllerExchange::judgeReply()
+{
+    awaiting_ = false;
+    timer_.stop();
+    releaseOutput();
+    ComPort &port = *port_;
+    const ReceiveBuffer &rx = port.rx();
+    const std::uint8_t *payload = rx.RxBuffer.data() + ControllerPacket::HeaderSize;
+    const int n = ControllerPacket::expectedReplyLength(request_.type);
+    reply_.replied = true;
+    reply_.checksumWrong = false;
+
+    if (!readOnly(request_.type)) {
+        // A write's echo is judged by its values, whatever its checksum.
+        reply_.applied = decode(payload, request_.type, request_.data, reply_);
+        finish();
+        return;
+    }
+
+    const bool checksumRight = ControllerPacket::replyChecksumOk(rx.RxBuffer.data(), rx.RxCount);
+    const ReplyChecksums known = port.replyChecksums();
+    bool take = checksumRight || known == ReplyChecksums::Differ;
+    if (checksumRight) {
+        // One right checksum shows that this controller computes them.
+        if (known == ReplyChecksums::Unknown || request_.showsChecksums)
+            port.setReplyChecksums(ReplyChecksums::AsSpecified);
+    } else if (known == ReplyChecksums::Unknown) {
+        // Not known yet: a wrong checksum with the same data as an earlier
+        // one is this controller's own way of computing it.
+        std::vector<std::uint8_t> data(payload, payload + n);
+        for (const std::vector<std::uint8_t> &earlier : wrongPayloads_)
+            take = take || earlier == data;
+        if (take)
+            port.setReplyChecksums(ReplyChecksums::Differ);
+        else
+            wrongPayloads_.push_back(std::move(data));
+    }
+    if (take) {
+        reply_.applied = decode(payload, request_.type, request_.data, reply_);
+        finish();
+        return;
+    }
+    reply_.checksumWrong = true;
+    endAttempt();
+}
+
+void ControllerExchange::endAttempt()
+{
+    if (reply_.attempts >= request_.attempts || !port_ || !port_->isOpenIn(session_)) {
+        finish();
+        return;
+    }
+    timer_.start(ControllerRetryGapMs);
+}
+
+void ControllerExchange::finish()
+{
+    if (done_)
+        return;
+    done_ = true;
+    awaiting_ = false;
+    timer_.stop();
+    releaseOutput();
+    if (port_)
+        disconnect(port_, nullptr, this, nullptr);
+    emit finished();
+}
+
+void ControllerExchange::releaseOutput()
+{
+    if (holding_ && port_)
+        port_->release();
+    holding_ = false;
+}
+
+ControllerReply askController(ComPort &port, const ControllerExchange::Request &request)
+{
+    ControllerExchange exchange(port, request);
+    QEventLoop loop;
+    QObject::connect(&exchange, &ControllerExchange::finished, &loop, &QEventLoop::quit);
+    exchange.start();
+    if (!exchange.done())
+        loop.exec();
+    // The loop ends early only when the application quits every loop; the
+    // exchange then ends without a reply.
+    exchange.abandon();
+    return exchange.reply();
+}
+
+ControllerReply SendControllerCommand(ComPort &port, std::uint8_t type, std::uint8_t parameter, std::uint8_t length,
+                                      const PacketData &data)
+{
+    ControllerExchange::Request request;
+    request.type = type;
+    request.parameter = parameter;
+    request.length = length;
+    request.data = data;
+    return askController(port, request);
 }
 
 void SendRemoteKey(ComPort &port, int keyCode)

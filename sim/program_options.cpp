@@ -71,6 +71,8 @@ std::string programUsage()
            "  --silent-servo ID        servo ID (0..15) never answers position queries\n"
            "  --bad-checksum KIND[:N]  give the first N replies (all without :N) of KIND a wrong\n"
            "                           checksum; KIND is version, platform, read, write or any\n"
+           "  --corrupt-reads N[:ID]   flip one data bit (0x40) of servo ID (default 0) in the next\n"
+           "                           N zero-point read replies, the checksum left as it was\n"
            "  --noisy-servo ID[:N]     send three noise bytes before the first N position answers\n"
            "                           (all without :N) of servo ID (0..15, or any)\n"
            "  --hang-up-on KIND        close the line when the first such frame arrives; KIND is\n"
@@ -178,6 +180,16 @@ bool parseProgramOptions(const std::vector<std::string> &args, ProgramOptions &o
                 return bad("expected version, platform, read, write or any, then optionally :N (N from 1 on)");
             c.badChecksumType = found->packetType;
             c.badChecksumReplies = int(n);
+        } else if (name == "--corrupt-reads") {
+            if (!takeValue())
+                return false;
+            const auto colon = value.find(':');
+            long servo = 0;
+            if (!toInt(value.substr(0, colon), 1, INT_MAX, n)
+                || (colon != std::string::npos && !toInt(value.substr(colon + 1), 0, 15, servo)))
+                return bad("expected a count from 1 on, then optionally :ID (0..15)");
+            c.corruptReads = int(n);
+            c.corruptServo = int(servo);
         } else if (name == "--noisy-servo") {
             if (!takeValue())
                 return false;

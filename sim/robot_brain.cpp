@@ -75,6 +75,7 @@ void RobotBrain::resetCounts()
     versionQueries_ = 0;
     badChecksums_.fill(0);
     noisyAnswers_.fill(0);
+    corruptedReads_ = 0;
 }
 
 Reaction RobotBrain::handle(const ReceivedFrame &frame, const RobotConfig &config)
@@ -138,6 +139,14 @@ Reaction RobotBrain::handlePacket(const ReceivedFrame &frame, const RobotConfig 
     case ReadZeroPoints:
         r.reply = packetReply(type, std::vector<std::uint8_t>(zeroPoints_.begin(), zeroPoints_.end()));
         r.note = "read zero points: answered " + numbers(zeroPoints_.data(), zeroPoints_.size());
+        if (corruptedReads_ < config.corruptReads && config.corruptServo >= 0 && config.corruptServo < ServoCount) {
+            // A bit flipped on the way: the checksum still fits the value as stored.
+            ++corruptedReads_;
+            std::uint8_t &value = r.reply[14 + std::size_t(config.corruptServo)];
+            value ^= 0x40;
+            r.note += "; servo " + std::to_string(config.corruptServo) + " corrupted to " + std::to_string(value)
+                    + " (" + std::to_string(corruptedReads_) + " of " + std::to_string(config.corruptReads) + ")";
+        }
         break;
     case WriteZeroPoints: {
         if (n != zeroPoints_.size()) {

@@ -44,6 +44,7 @@ private:
     int versionQueries_ = 0;
     std::array<int, 256> badChecksums_{};  // per packet type: replies sent with a wrong checksum
     std::array<int, 16> noisyAnswers_{};   // per servo: answers sent with noise
+    int corruptedReads_ = 0;               // read replies sent with a flipped bit
 };
 
 // A controller reply: header, type, parameter 0x01, big-endian length, payload, XOR of the payload.

@@ -23,6 +23,10 @@ struct RobotConfig {
     // counted on its own) carry a wrong checksum; counted from start or from the last setConfig().
     int badChecksumReplies = 0;
     std::uint8_t badChecksumType = 0;
+    // The first corruptReads zero-point read replies arrive with one data bit flipped (0x40 in the
+    // value of servo corruptServo) and the checksum of the value as stored; counted as above.
+    int corruptReads = 0;
+    int corruptServo = 0;
     // The first noisyAnswers position answers of servo noisyServo (-1 = of every servo, each counted
     // on its own) arrive with three noise bytes before the two answer bytes; counted as above.
     int noisyAnswers = 0;

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 
 using sim::FrameKind;
@@ -323,6 +324,71 @@ private slots:
         QVERIFY2(undo.exitCode == 0, qPrintable(undo.problem()));
         QCOMPARE(toRow(robot->zeroPoints()), Robot);
         QCOMPARE(cli.backups().size(), 2);
+    }
+
+    // A controller whose reply checksums never match computes them its own
+    // way: the program says so once, takes its replies and sends the write
+    // once. A controller that computes them right, whose read replies arrive
+    // corrupted three times, fails the read: no values, no write.
+    void checksumRuleOnTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("controller");
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("words"); // after the handshake's leave frame and version query
+        QTest::addColumn<bool>("noted");
+        const QStringList write{"write", "--values", joined(NewValues, QLatin1Char(','))};
+        QTest::newRow("own checksums, read") << "own checksums" << QStringList{"read"} << 0
+                                             << QStringList{"P12", "P11", "L", "P0B"} << true;
+        QTest::newRow("own checksums, write") << "own checksums" << write << 0
+                                              << QStringList{"P12", "P11", "L", "P0B", "P0E"} << true;
+        QTest::newRow("corrupted reads, read") << "corrupted reads" << QStringList{"read"} << 1
+                                               << QStringList{"P11", "L", "P0B", "P0B", "P0B"} << false;
+        QTest::newRow("corrupted reads, write") << "corrupted reads" << write << 1
+                                                << QStringList{"P11", "L", "P0B", "P0B", "P0B"} << false;
+    }
+    void checksumRuleOnTheCommandLine()
+    {
+        QFETCH(QString, controller);
+        QFETCH(QStringList, command);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, words);
+        QFETCH(bool, noted);
+        sim::RobotConfig config;
+        if (controller == QLatin1String("own checksums")) {
+            config.badChecksumType = 0;
+            config.badChecksumReplies = INT_MAX;
+        } else {
+            config.corruptReads = 3;
+            config.corruptServo = 3;
+        }
+        auto robot = robotStanding(config);
+        QVERIFY(robot);
+        Cli cli;
+        const CliRun run = cli.run(command + QStringList{"--port", portOf(*robot), "--json"});
+        bool marked = false;
+        const auto received = framesSoFar(*robot, &marked);
+        QVERIFY(marked);
+        QCOMPARE(run.exitCode, exitCode);
+
+        QStringList sent;
+        for (const QString &word : wordsOf(received))
+            if (!word.startsWith(QLatin1Char('S')))
+                sent << word;
+        QCOMPARE(sent, (QStringList{"L", "P12"} + words));
+        const QString note = settleUiTexts(QString()).texts[Text::ChecksumsDiffer].arg(portOf(*robot));
+        QCOMPARE(run.err.count(note), noted ? 1 : 0);
+        const QJsonObject json = run.json();
+        if (exitCode == 0) {
+            if (command.first() == QLatin1String("read"))
+                QCOMPARE(json.value("values").toArray(), jsonValues(Robot));
+            QCOMPARE(toRow(robot->zeroPoints()), command.first() == QLatin1String("write") ? NewValues : Robot);
+        } else {
+            if (command.first() == QLatin1String("read"))
+                QVERIFY2(!json.contains("values"), qPrintable(QString::fromUtf8(run.out)));
+            QVERIFY(!json.value("written").toBool());
+            QCOMPARE(toRow(robot->zeroPoints()), Robot);
+        }
     }
 
     void dryRunAndDiffPrintTheDifferences()

@@ -1,10 +1,13 @@
-// The handshake without a window: a port opened on the virtual robot, a view
-// that records what it is told, and the outcome the handshake returns.
+// The handshake without a window: a port opened on the virtual robot, a
+// recorder of the events it tells, and the outcome the handshake returns.
 #include "connection/handshake.h"
+#include "support/handshake_recorder.h"
 #include "link/comport.h"
 #include "sim/virtual_robot.h"
 
 #include <QTest>
+
+#include <climits>
 
 #include <memory>
 
@@ -14,39 +17,23 @@ Q_DECLARE_METATYPE(sim::RobotConfig)
 
 namespace {
 
-// Every call the handshake makes on its view, as one line each.
-class RecordingView : public ConnectionView {
-public:
-    QStringList calls;
+// A port opened on a virtual robot, ready for a handshake, and what the
+// handshake tells.
+struct HandshakeBench {
+    std::unique_ptr<sim::VirtualRobot> far;
+    ComPort port;
+    QStringList told;
+    HandshakeRecorder events{told};
 
-    void showOpenLamps() override { calls << QStringLiteral("lamps"); }
-    void hidePictures() override { calls << QStringLiteral("hide pictures"); }
-    void setConnectButtons(bool manualEnabled, bool scanEnabled) override
+    bool open(const sim::RobotConfig &config = {})
     {
-        calls << QStringLiteral("buttons %1 %2").arg(int(manualEnabled)).arg(int(scanEnabled));
+        far = std::make_unique<sim::VirtualRobot>(config);
+        if (!far->start())
+            return false;
+        port.setDeviceName(QString::fromStdString(far->portName()));
+        return port.open();
     }
-    QString portText() const override { return QStringLiteral("COM7"); }
-    void clearLog() override { calls << QStringLiteral("clear"); }
-    void appendLog(const QString &line) override { calls << QStringLiteral("log ") + line; }
-    void showRobotPicture() override { calls << QStringLiteral("robot picture"); }
-    void showModePicture() override { calls << QStringLiteral("mode picture"); }
-    void showMessage(const QString &text) override { calls << QStringLiteral("message ") + text; }
 };
-
-// Texts that say which key they stand for.
-HandshakeTexts namedTexts()
-{
-    HandshakeTexts t;
-    t.t9 = QStringLiteral("T9");
-    t.t10 = QStringLiteral(" T10");
-    t.t11 = QStringLiteral("T11");
-    t.t19 = QStringLiteral("T19");
-    t.t20 = QStringLiteral("T20");
-    t.t21 = QStringLiteral("T21");
-    t.t22 = QStringLiteral("T22");
-    t.noisyLine = QStringLiteral("noisy %1");
-    return t;
-}
 
 // What the robot received, one word per frame; the servo set-up as one word.
 QStringList frameWords(const sim::VirtualRobot &robot)
@@ -72,8 +59,7 @@ QStringList frameWords(const sim::VirtualRobot &robot)
     return words;
 }
 
-const QStringList Opening{QStringLiteral("lamps"), QStringLiteral("hide pictures"), QStringLiteral("buttons 1 0"),
-                          QStringLiteral("clear"), QStringLiteral("log COM7 T10")};
+const QStringList Opening{QStringLiteral("searching")};
 
 QStringList openingThen(const QStringList &rest)
 {
@@ -105,18 +91,18 @@ private slots:
         const QStringList connectedFrames{"leave", "version?", "mode?", "set-up x32"};
 
         QTest::newRow("1.7, mode 4") << config(1, 7, 4) << int(HandshakeResult::Connected) << QStringLiteral("1.7") << 4 << true
-                                     << openingThen({"clear", "log T11 1.7]", "robot picture", "log T9"})
+                                     << openingThen({"version 1.7", "mode 4 accepted"})
                                      << connectedFrames;
         QTest::newRow("0.200, mode 1") << config(0, 200, 1) << int(HandshakeResult::Connected) << QStringLiteral("0.200") << 1 << true
-                                       << openingThen({"clear", "log T11 0.200]", "robot picture", "log T9"})
+                                       << openingThen({"version 0.200", "mode 1 accepted"})
                                        << connectedFrames;
         QTest::newRow("1.6: no mode asked") << config(1, 6, 0) << int(HandshakeResult::Connected) << QStringLiteral("1.6") << -1
-                                            << true << openingThen({"clear", "log T11 1.6]"})
+                                            << true << openingThen({"version 1.6"})
                                             << QStringList{"leave", "version?", "set-up x32"};
         for (int mode : {0, 2, 3}) {
             QTest::addRow("mode %d refused", mode)
                 << config(1, 7, mode) << int(HandshakeResult::ModeRefused) << QStringLiteral("1.7") << mode << false
-                << openingThen({"clear", "log T11 1.7]", "mode picture", "log T19", "log T20", "message T19 T20"})
+                << openingThen({"version 1.7", QStringLiteral("mode %1 refused").arg(mode)})
                 << QStringList{"leave", "version?", "mode?"};
         }
 
@@ -124,21 +110,13 @@ private slots:
         third.versionAnswerFromAttempt = 3;
         QTest::newRow("version on the third attempt")
             << third << int(HandshakeResult::Connected) << QStringLiteral("1.7") << 4 << true
-            << openingThen({"clear", "log T11 1.7]", "robot picture", "log T9"})
-            << QStringList{"leave", "version?", "version?", "version?", "mode?", "set-up x32"};
-
-        sim::RobotConfig noisy = config(1, 7, 4);
-        noisy.badChecksumReplies = 3;
-        noisy.badChecksumType = 0x12;
-        QTest::newRow("version checksum always wrong")
-            << noisy << int(HandshakeResult::Connected) << QStringLiteral("1.7") << 4 << true
-            << openingThen({"clear", "log T11 1.7]", "log noisy COM7", "robot picture", "log T9"})
+            << openingThen({"version 1.7", "mode 4 accepted"})
             << QStringList{"leave", "version?", "version?", "version?", "mode?", "set-up x32"};
 
         sim::RobotConfig silent;
         silent.silentController = true;
         QTest::newRow("silent") << silent << int(HandshakeResult::NoVersionReply) << QString() << -1 << false
-                                << openingThen({"log T22"})
+                                << openingThen({"no version"})
                                 << QStringList{"leave", "version?", "version?", "version?"};
 
         sim::RobotConfig gone;
@@ -153,11 +131,11 @@ private slots:
         goneLater.hangUpOnPacketType = 0x11;
         QTest::newRow("hang-up on the mode query")
             << goneLater << int(HandshakeResult::Interrupted) << QStringLiteral("1.7") << -1 << false
-            << openingThen({"clear", "log T11 1.7]"}) << QStringList{"leave", "version?", "mode?"};
+            << openingThen({"version 1.7"}) << QStringList{"leave", "version?", "mode?"};
     }
 
-    // The result, what the handshake learned, what the view was told, in
-    // order, and what reached the robot.
+    // The result, what the handshake learned, what it told, in order, and
+    // what reached the robot.
     void outcomes()
     {
         QFETCH(sim::RobotConfig, robot);
@@ -168,24 +146,87 @@ private slots:
         QFETCH(QStringList, calls);
         QFETCH(QStringList, frames);
 
-        sim::VirtualRobot far(robot);
-        QVERIFY(far.start());
-        ComPort port;
-        port.setDeviceName(QString::fromStdString(far.portName()));
-        QVERIFY(port.open());
-        RecordingView view;
+        HandshakeBench b;
+        QVERIFY(b.open(robot));
 
-        const HandshakeOutcome outcome = runHandshake(port, view, namedTexts());
+        const HandshakeOutcome outcome = runHandshake(b.port, b.events);
 
         QCOMPARE(int(outcome.result), result);
         const QString learned = outcome.version ? QStringLiteral("%1.%2").arg(outcome.version->major).arg(outcome.version->minor)
                                                 : QString();
         QCOMPARE(learned, version);
         QCOMPARE(outcome.platformMode ? int(*outcome.platformMode) : -1, mode);
-        QCOMPARE(port.isOpen(), open);
-        QCOMPARE(view.calls, calls);
+        QCOMPARE(b.port.isOpen(), open);
+        QCOMPARE(b.told, calls);
         // The last frames may still be on their way to the robot.
-        QTRY_COMPARE_WITH_TIMEOUT(frameWords(far), frames, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(frameWords(*b.far), frames, 3000);
+    }
+
+    // What the version and mode replies show of the controller's checksums,
+    // and what the handshake does about it: a controller that computes them
+    // right has a corrupted reply asked for again; one whose every reply
+    // carries a wrong checksum with the same data is taken as it comes, with
+    // one note.
+    void checksumsShownByTheReplies_data()
+    {
+        QTest::addColumn<int>("badType");    // the packet type whose replies get a wrong checksum, 0: every type
+        QTest::addColumn<int>("badReplies"); // how many of them
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("learned");    // ReplyChecksums afterwards
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("frames");
+
+        const QStringList connected{"leave", "version?", "mode?", "set-up x32"};
+        QTest::newRow("every checksum right")
+            << 0 << 0 << int(HandshakeResult::Connected) << int(ReplyChecksums::AsSpecified)
+            << openingThen({"version 1.7", "mode 4 accepted"}) << connected;
+        QTest::newRow("every checksum wrong: taken on the second alike reply, one note")
+            << 0 << INT_MAX << int(HandshakeResult::Connected) << int(ReplyChecksums::Differ)
+            << openingThen({"version 1.7", "checksums differ", "mode 4 accepted"})
+            << QStringList{"leave", "version?", "version?", "mode?", "set-up x32"};
+        QTest::newRow("first version reply corrupted")
+            << 0x12 << 1 << int(HandshakeResult::Connected) << int(ReplyChecksums::AsSpecified)
+            << openingThen({"version 1.7", "mode 4 accepted"})
+            << QStringList{"leave", "version?", "version?", "mode?", "set-up x32"};
+        QTest::newRow("version checksums wrong, mode checksum right: the controller computes them")
+            << 0x12 << INT_MAX << int(HandshakeResult::Connected) << int(ReplyChecksums::AsSpecified)
+            << openingThen({"version 1.7", "mode 4 accepted"})
+            << QStringList{"leave", "version?", "version?", "mode?", "set-up x32"};
+        QTest::newRow("two mode replies corrupted")
+            << 0x11 << 2 << int(HandshakeResult::Connected) << int(ReplyChecksums::AsSpecified)
+            << openingThen({"version 1.7", "mode 4 accepted"})
+            << QStringList{"leave", "version?", "mode?", "mode?", "mode?", "set-up x32"};
+        // The version showed right checksums: three wrong mode replies are
+        // corrupted ones, never taken.
+        QTest::newRow("every mode reply corrupted")
+            << 0x11 << INT_MAX << int(HandshakeResult::NoPlatformReply) << int(ReplyChecksums::AsSpecified)
+            << openingThen({"version 1.7", "no mode"}) << QStringList{"leave", "version?", "mode?", "mode?", "mode?"};
+    }
+    void checksumsShownByTheReplies()
+    {
+        QFETCH(int, badType);
+        QFETCH(int, badReplies);
+        QFETCH(int, result);
+        QFETCH(int, learned);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, frames);
+
+        sim::RobotConfig config;
+        config.badChecksumType = std::uint8_t(badType);
+        config.badChecksumReplies = badReplies;
+        HandshakeBench b;
+        QVERIFY(b.open(config));
+
+        const HandshakeOutcome outcome = runHandshake(b.port, b.events);
+
+        QCOMPARE(int(outcome.result), result);
+        QCOMPARE(int(outcome.checksums), learned);
+        if (outcome.result == HandshakeResult::Connected)
+            QCOMPARE(int(b.port.replyChecksums()), learned); // kept for the connection
+        QCOMPARE(b.told, calls);
+        QTRY_COMPARE_WITH_TIMEOUT(frameWords(*b.far), frames, 3000);
+        b.port.close(); // forgotten with the connection: the next open may reach another controller
+        QCOMPARE(int(b.port.replyChecksums()), int(ReplyChecksums::Unknown));
     }
 
     // The scan's probe has already run the opening and got the version: the
@@ -193,20 +234,17 @@ private slots:
     // is asked for the mode only.
     void goesOnFromAProbedAnswer()
     {
-        sim::VirtualRobot far;
-        QVERIFY(far.start());
-        ComPort port;
-        port.setDeviceName(QString::fromStdString(far.portName()));
-        QVERIFY(port.open());
-        RecordingView view;
+        HandshakeBench b;
+        QVERIFY(b.open());
 
-        const HandshakeOutcome outcome = runHandshake(port, view, namedTexts(), VersionAnswer{1, 9});
+        const HandshakeOutcome outcome =
+            runHandshake(b.port, b.events, OpeningAnswer{VersionAnswer{1, 9}, ReplyChecksums::AsSpecified});
 
         QCOMPARE(int(outcome.result), int(HandshakeResult::Connected));
         QVERIFY(outcome.version);
         QCOMPARE(int(outcome.version->minor), 9);
-        QCOMPARE(view.calls, openingThen({"clear", "log T11 1.9]", "robot picture", "log T9"}));
-        QTRY_COMPARE_WITH_TIMEOUT(frameWords(far), (QStringList{"mode?", "set-up x32"}), 3000);
+        QCOMPARE(b.told, openingThen({"version 1.9", "mode 4 accepted"}));
+        QTRY_COMPARE_WITH_TIMEOUT(frameWords(*b.far), (QStringList{"mode?", "set-up x32"}), 3000);
     }
 };
 

@@ -1,7 +1,8 @@
 // The automatic scan without a window: ports on virtual robots and silent
-// lines, a host that records what it is told and runs the handshake on the
-// port it is handed, and the result the scan returns.
+// lines, recorders of the scan's and the handshake's events, and the result
+// the scan returns.
 #include "connection/port_scan.h"
+#include "support/handshake_recorder.h"
 #include "link/comport.h"
 #include "sim/silent_line.h"
 #include "sim/virtual_robot.h"
@@ -14,94 +15,37 @@
 
 namespace {
 
-const char *resultName(HandshakeResult result)
-{
-    switch (result) {
-    case HandshakeResult::Connected:
-        return "connected";
-    case HandshakeResult::NoVersionReply:
-        return "no version";
-    case HandshakeResult::NoPlatformReply:
-        return "no mode";
-    case HandshakeResult::ModeRefused:
-        return "mode refused";
-    case HandshakeResult::Interrupted:
-        return "interrupted";
-    }
-    return "?";
-}
-
-// The handshake's view is not what these tests look at.
-class QuietView : public ConnectionView {
+// Records every event as one line; ports are named by their place in the list.
+class ScanRecorder : public ScanEvents {
 public:
-    void showOpenLamps() override {}
-    void hidePictures() override {}
-    void setConnectButtons(bool, bool) override {}
-    QString portText() const override { return QString(); }
-    void clearLog() override {}
-    void appendLog(const QString &) override {}
-    void showRobotPicture() override {}
-    void showModePicture() override {}
-    void showMessage(const QString &) override {}
-};
-
-// Records every call as one line; ports are named by their place in the list.
-class RecordingHost : public ScanHost {
-public:
-    RecordingHost(ComPort &port, const QStringList &ports, std::optional<qint32> baud, bool stopWhileProbing)
-        : port_(port), ports_(ports), baud_(baud), stopWhileProbing_(stopWhileProbing)
+    ScanRecorder(QStringList &calls, StopRequest &stop, bool stopWhileProbing)
+        : calls_(calls), stop_(stop), stopWhileProbing_(stopWhileProbing)
     {
     }
-
-    QStringList calls;
-
-    void setScanButtonEnabled(bool enabled) override { calls << QStringLiteral("scan button %1").arg(int(enabled)); }
-    QList<SerialPortEntry> listPorts() override { return entriesNamed(ports_); }
-    DeviceFacts inspect(const QString &) override { return {}; }
-    void replacePortList(const QList<SerialPortEntry> &ports) override
+    void portsUsable(const QList<SerialPortEntry> &ports) override
     {
-        listed_ = int(ports.size());
-        calls << QStringLiteral("list %1").arg(listed_);
+        calls_ << QStringLiteral("usable %1").arg(ports.size());
     }
-    int portCount() const override { return listed_; }
-    void selectPort(int index) override { calls << QStringLiteral("select %1").arg(index); }
-    std::optional<qint32> baudRate() const override { return baud_; }
-    void showProbing(const QStringList &names, const QList<PortTrouble> &troubles) override
+    void noPortUsable(bool noUsbPort, const QList<PortTrouble> &troubles) override
     {
-        calls << QStringLiteral("probing %1, troubles %2").arg(names.size()).arg(troubles.size());
+        calls_ << QStringLiteral("no port, usb %1, troubles %2").arg(int(!noUsbPort)).arg(troubles.size());
+    }
+    void probing(const QStringList &names, const QList<PortTrouble> &troubles) override
+    {
+        calls_ << QStringLiteral("probing %1, troubles %2").arg(names.size()).arg(troubles.size());
         if (stopWhileProbing_)
             QTimer::singleShot(0, &stop_, &StopRequest::request);
     }
-    std::optional<HandshakeResult> connectProbedPort(int index, const QString &device,
-                                                     std::unique_ptr<QSerialPort> port,
-                                                     const VersionAnswer &answer) override
+    void answeredOn(int index) override { calls_ << QStringLiteral("answered on %1").arg(index); }
+    void nothingFound(int lastTried, const QList<PortTrouble> &troubles) override
     {
-        if (!port_.adopt(std::move(port), device)) {
-            calls << QStringLiteral("connect %1: not taken over").arg(index);
-            return std::nullopt;
-        }
-        QuietView view;
-        const HandshakeResult result = runHandshake(port_, view, HandshakeTexts{}, answer).result;
-        calls << QStringLiteral("connect %1: %2").arg(index).arg(QLatin1String(resultName(result)));
-        return result;
+        calls_ << QStringLiteral("nothing found, last %1, troubles %2").arg(lastTried).arg(troubles.size());
     }
-    void showNoPortMessage(bool noUsbPort, const QList<PortTrouble> &troubles) override
-    {
-        calls << QStringLiteral("no port, usb %1, troubles %2").arg(int(!noUsbPort)).arg(troubles.size());
-    }
-    void showNothingFound(const QList<PortTrouble> &troubles) override
-    {
-        calls << QStringLiteral("nothing found, troubles %1").arg(troubles.size());
-    }
-    StopRequest &stopRequest() override { return stop_; }
 
 private:
-    ComPort &port_;
-    QStringList ports_;
-    std::optional<qint32> baud_;
+    QStringList &calls_;
+    StopRequest &stop_;
     bool stopWhileProbing_;
-    int listed_ = 0;
-    StopRequest stop_;
 };
 
 // The far ends of one scan, started from words: "robot", "silent",
@@ -161,39 +105,38 @@ private slots:
         QTest::addColumn<bool>("open"); // the scan's port afterwards
         QTest::addColumn<QStringList>("calls");
 
-        const QString start = QStringLiteral("scan button 0");
-        const QString enabled = QStringLiteral("scan button 1");
-
+        const QStringList connected{"searching", "version 1.7", "mode 4 accepted"};
         QTest::newRow("robot on port 1 of 2")
             << QStringList{"robot", "silent"} << true << false << int(ScanResult::Found) << true
-            << QStringList{start, "list 2", "probing 2, troubles 0", "select 0", "connect 0: connected"};
+            << QStringList{"usable 2", "probing 2, troubles 0", "answered on 0"} + connected;
         QTest::newRow("robot on port 2 of 2")
             << QStringList{"silent", "robot"} << true << false << int(ScanResult::Found) << true
-            << QStringList{start, "list 2", "probing 2, troubles 0", "select 1", "connect 1: connected"};
+            << QStringList{"usable 2", "probing 2, troubles 0", "answered on 1"} + connected;
         QTest::newRow("robot in a refused mode")
             << QStringList{"refused mode"} << true << false << int(ScanResult::Found) << false
-            << QStringList{start, "list 1", "probing 1, troubles 0", "select 0", "connect 0: mode refused"};
+            << QStringList{"usable 1", "probing 1, troubles 0", "answered on 0", "searching", "version 1.7",
+                           "mode 2 refused"};
         QTest::newRow("hang-up during the handshake")
             << QStringList{"hangs up on mode query"} << true << false << int(ScanResult::Found) << false
-            << QStringList{start, "list 1", "probing 1, troubles 0", "select 0", "connect 0: interrupted"};
+            << QStringList{"usable 1", "probing 1, troubles 0", "answered on 0", "searching", "version 1.7"};
         QTest::newRow("no robot")
             << QStringList{"silent"} << true << false << int(ScanResult::NotFound) << false
-            << QStringList{start, "list 1", "probing 1, troubles 0", "select 0", "nothing found, troubles 0", enabled};
+            << QStringList{"usable 1", "probing 1, troubles 0", "nothing found, last 0, troubles 0"};
         QTest::newRow("hang-up during the probe")
             << QStringList{"hangs up on probe", "silent"} << true << false << int(ScanResult::NotFound) << false
-            << QStringList{start, "list 2", "probing 2, troubles 0", "select 1", "nothing found, troubles 0", enabled};
+            << QStringList{"usable 2", "probing 2, troubles 0", "nothing found, last 1, troubles 0"};
         QTest::newRow("stop requested")
             << QStringList{"robot"} << true << true << int(ScanResult::Stopped) << false
-            << QStringList{start, "list 1", "probing 1, troubles 0", "nothing found, troubles 0", enabled};
+            << QStringList{"usable 1", "probing 1, troubles 0", "nothing found, last -1, troubles 0"};
         QTest::newRow("speed not a number")
             << QStringList{"robot"} << false << false << int(ScanResult::NotFound) << false
-            << QStringList{start, "list 1", "select 0", enabled};
+            << QStringList{"usable 1", "nothing found, last 0, troubles 0"};
         QTest::newRow("no port listed")
             << QStringList{} << true << false << int(ScanResult::NoPort) << false
-            << QStringList{start, "list 0", "no port, usb 0, troubles 0", enabled};
+            << QStringList{"usable 0", "no port, usb 0, troubles 0"};
         QTest::newRow("only a name that selects no device")
             << QStringList{"NOPORT"} << true << false << int(ScanResult::NoPort) << false
-            << QStringList{start, "list 0", "no port, usb 0, troubles 1", enabled};
+            << QStringList{"usable 0", "no port, usb 0, troubles 1"};
     }
 
     void outcomes()
@@ -208,11 +151,22 @@ private slots:
         FarEnds far;
         QVERIFY(far.start(ports));
         ComPort port;
-        RecordingHost host(port, far.names, speedKnown ? std::optional<qint32>(115200) : std::nullopt, stop);
+        QStringList told;
+        StopRequest stopRequest;
+        ScanRecorder events(told, stopRequest, stop);
+        HandshakeRecorder handshake(told);
+        ScanInputs inputs;
+        const QStringList names = far.names;
+        inputs.listPorts = [names] { return entriesNamed(names); };
+        inputs.inspect = [](const QString &) { return DeviceFacts{}; };
+        if (speedKnown)
+            inputs.baud = 115200;
 
-        QCOMPARE(int(runPortScan(port, host)), result);
-        QCOMPARE(host.calls, calls);
+        const ScanOutcome outcome = runPortScan(port, inputs, events, handshake, stopRequest);
+        QCOMPARE(int(outcome.result), result);
+        QCOMPARE(told, calls);
         QCOMPARE(port.isOpen(), open);
+        QCOMPARE(bool(outcome.handshake), result == int(ScanResult::Found));
     }
 };
 

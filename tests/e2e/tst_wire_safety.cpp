@@ -186,100 +186,176 @@ private slots:
         QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("300"));
     }
 
-    // A reply with a wrong checksum is asked for again, three attempts in
-    // all; after the third it is taken, and the log warns.
-    void zeroPointRepliesWithAWrongChecksum_data()
+    // The handshake saw right checksums, so a zero-point reply with a wrong
+    // one is corrupted: it is asked for again, three attempts in all, and
+    // only a reply with the right checksum is shown. Three corrupted replies
+    // are a failed read: nothing shown. The robot's replies carry one flipped
+    // bit in servo 3 (65 read as 1), the checksum left as it was.
+    void corruptedZeroPointReplies_data()
     {
-        QTest::addColumn<bool>("write");
-        QTest::addColumn<int>("badReplies");
+        QTest::addColumn<int>("corrupted");
         QTest::addColumn<int>("requests");
-        QTest::addColumn<bool>("warned");
-        QTest::newRow("read, first reply bad") << false << 1 << 2 << false;
-        QTest::newRow("read, two bad") << false << 2 << 3 << false;
-        QTest::newRow("read, every reply bad") << false << INT_MAX << 3 << true;
-        QTest::newRow("write, first echo bad") << true << 1 << 2 << false;
-        QTest::newRow("write, every echo bad") << true << INT_MAX << 3 << true;
+        QTest::addColumn<bool>("read");
+        QTest::newRow("first reply corrupted") << 1 << 2 << true;
+        QTest::newRow("two corrupted") << 2 << 3 << true;
+        QTest::newRow("three corrupted: a failed read") << 3 << 3 << false;
     }
-    void zeroPointRepliesWithAWrongChecksum()
+    void corruptedZeroPointReplies()
     {
-        QFETCH(bool, write);
-        QFETCH(int, badReplies);
+        QFETCH(int, corrupted);
         QFETCH(int, requests);
-        QFETCH(bool, warned);
+        QFETCH(bool, read);
+        const ZeroPointRow robot = with(Robot, 3, 65);
         RobotWindow b;
-        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        QVERIFY2(b.connect(robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        if (write)
-            w.BtZpRead->click();
         sim::RobotConfig config;
-        config.badChecksumType = write ? 0x0E : 0x0B;
-        config.badChecksumReplies = badReplies;
+        config.corruptReads = corrupted;
+        config.corruptServo = 3;
         b.robot->setConfig(config);
         QVERIFY(b.clearLog());
 
-        ZeroPointRow expected = Robot;
-        if (write) {
-            w.UpDown0->clickHalf(UpDownButton::Up); // 121
-            expected[0] = 121;
-            w.BtZpWrite->click();
-            QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
-        } else {
-            w.BtZpRead->click();
+        w.BtZpRead->click();
+        QCOMPARE(b.wordsSoFar(), QStringList{"L"} + repeated("P0B", requests));
+        const QString warning = w.uiTexts[Text::NoisyLine].arg(b.device());
+        if (read) {
             QVERIFY(b.fx.boxes.messages.isEmpty());
+            QCOMPARE(w.RobotZeroPoints, robot);
+            QCOMPARE(texts(w), numbers(robot));
+            QVERIFY(!w.logLines().contains(warning));
+        } else {
+            QCOMPARE(b.fx.boxes.messages, QStringList{QStringLiteral("Zero Point reading failed")});
+            QCOMPARE(w.RobotZeroPoints, ZeroPointRow{});
+            QCOMPARE(texts(w), QStringList(16, QString()));
+            QVERIFY(w.logLines().contains(warning));
         }
-        // A write reads the robot's values for its backup first.
-        QCOMPARE(b.wordsSoFar(), QStringList{"L"} + (write ? QStringList{"P0B"} : QStringList{})
-                                + repeated(write ? "P0E" : "P0B", requests));
-        QCOMPARE(w.RobotZeroPoints, expected);
-        QCOMPARE(texts(w), numbers(expected));
-        const QString warning = w.uiTexts[Text::NoisyLine].arg(QString::fromStdString(b.robot->portName()));
-        QCOMPARE(w.logLines().contains(warning), warned);
     }
 
-    void handshakeRepliesWithAWrongChecksum_data()
+    // Three corrupted replies to the read before a write: no backup can be
+    // made from them, so nothing is written.
+    void corruptedReadBeforeAWriteWritesNothing()
     {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<int>("badReplies");
-        QTest::addColumn<int>("versionQueries");
-        QTest::addColumn<int>("platformQueries");
-        QTest::addColumn<bool>("warned");
-        QTest::newRow("version, first reply bad") << 0x12 << 1 << 2 << 1 << false;
-        QTest::newRow("version, every reply bad") << 0x12 << INT_MAX << 3 << 1 << true;
-        QTest::newRow("platform, two bad") << 0x11 << 2 << 1 << 3 << false;
-        QTest::newRow("platform, every reply bad") << 0x11 << INT_MAX << 1 << 3 << true;
-    }
-    void handshakeRepliesWithAWrongChecksum()
-    {
-        QFETCH(int, type);
-        QFETCH(int, badReplies);
-        QFETCH(int, versionQueries);
-        QFETCH(int, platformQueries);
-        QFETCH(bool, warned);
-        sim::RobotConfig config;
-        config.badChecksumType = std::uint8_t(type);
-        config.badChecksumReplies = badReplies;
         RobotWindow b;
-        QVERIFY2(b.start(config), qPrintable(b.problem));
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        const QString port = b.device();
+        w.BtZpRead->click();
+        sim::RobotConfig config;
+        config.corruptReads = 3;
+        config.corruptServo = 3;
+        b.robot->setConfig(config);
+        QVERIFY(b.clearLog());
+        w.UpDown0->clickHalf(UpDownButton::Up);
 
-        QVERIFY2(b.connect(), qPrintable(b.problem)); // as far as its 32 setting frames
-        QVERIFY(w.lastHandshake && w.lastHandshake->version);
-        QCOMPARE(int(w.lastHandshake->version->major), 1);
-        QCOMPARE(int(w.lastHandshake->version->minor), 7);
-        QCOMPARE(w.lastHandshake->platformMode, std::optional<std::uint8_t>(4));
+        w.BtZpWrite->click();
+        QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B", "P0B", "P0B"}));
+        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::NoBackupRead});
+        QCOMPARE(b.robot->zeroPoints(), Robot);
+        QCOMPARE(w.RobotZeroPoints, Robot);
+    }
+
+    // From a controller that computes checksums right, an echo with a wrong
+    // one still confirms the write when its values are the ones sent: the
+    // write goes out once.
+    void writeEchoWithAWrongChecksumConfirmsTheWrite()
+    {
+        RobotWindow b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.BtZpRead->click();
+        sim::RobotConfig config;
+        config.badChecksumType = 0x0E;
+        config.badChecksumReplies = INT_MAX;
+        b.robot->setConfig(config);
+        QVERIFY(b.clearLog());
+        w.UpDown0->clickHalf(UpDownButton::Up); // 121
+
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
+        QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B", "P0E"}));
+        QCOMPARE(b.robot->zeroPoints(), with(Robot, 0, 121));
+        QCOMPARE(w.RobotZeroPoints, with(Robot, 0, 121));
+    }
+
+    // A controller whose reply checksums never match computes them its own
+    // way: the handshake shows it (two alike version replies), the log says
+    // so once, and from then on its replies are taken as they come. A write
+    // goes out once; its echo is judged by its values.
+    void controllerWithItsOwnChecksums()
+    {
+        sim::RobotConfig config;
+        config.badChecksumType = 0; // every reply
+        config.badChecksumReplies = INT_MAX;
+        RobotWindow b;
+        QVERIFY2(b.start(Robot, Robot, config), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        QVERIFY2(b.connect(), qPrintable(b.problem));
+        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Connected));
         const auto packets = [&b](std::uint8_t type) {
             return int(std::count_if(b.handshake.begin(), b.handshake.end(),
                                      [type](const sim::ReceivedFrame &f) { return isPacket(f, type); }));
         };
-        QCOMPARE(packets(0x12), versionQueries);
-        QCOMPARE(packets(0x11), platformQueries);
-        QStringList log{w.uiTexts[Text::FirmwarePrefix] + QStringLiteral(" 1.7]")};
-        if (warned)
-            log << w.uiTexts[Text::NoisyLine].arg(port);
-        log << w.uiTexts[Text::Connected];
-        QCOMPARE(w.logLines(), log);
-        QVERIFY(b.fx.boxes.messages.isEmpty());
+        QCOMPARE(packets(0x12), 2);
+        QCOMPARE(packets(0x11), 1);
+        const QString note = w.uiTexts[Text::ChecksumsDiffer].arg(b.device());
+        QCOMPARE(w.logLines(), (QStringList{w.uiTexts[Text::FirmwarePrefix] + QStringLiteral(" 1.7]"), note,
+                                            w.uiTexts[Text::Connected]}));
+
+        w.BtZpRead->click();
+        QCOMPARE(w.RobotZeroPoints, Robot);
+        w.UpDown0->clickHalf(UpDownButton::Up); // 121
+        w.BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
+        QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B", "L", "P0B", "P0E"}));
+        QCOMPARE(b.robot->zeroPoints(), with(Robot, 0, 121));
+        QCOMPARE(w.logLines().count(note), 1);
+        QVERIFY(!w.logLines().contains(w.uiTexts[Text::NoisyLine].arg(b.device())));
+    }
+
+    // The scan's probe asks the version as the manual connect does, with the
+    // same checksum rule: against the same controller both send the same
+    // frames and tell the same.
+    void probeAndManualConnectJudgeChecksumsAlike_data()
+    {
+        QTest::addColumn<int>("badType");
+        QTest::addColumn<int>("badReplies");
+        QTest::addColumn<QStringList>("queries"); // the version and mode queries, in order
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("own checksums") << 0 << INT_MAX << QStringList{"P12", "P12", "P11"} << true;
+        QTest::newRow("first version reply corrupted") << 0x12 << 1 << QStringList{"P12", "P12", "P11"} << false;
+        QTest::newRow("right checksums") << 0 << 0 << QStringList{"P12", "P11"} << false;
+    }
+    void probeAndManualConnectJudgeChecksumsAlike()
+    {
+        QFETCH(int, badType);
+        QFETCH(int, badReplies);
+        QFETCH(QStringList, queries);
+        QFETCH(bool, noted);
+        sim::RobotConfig config;
+        config.badChecksumType = std::uint8_t(badType);
+        config.badChecksumReplies = badReplies;
+
+        for (bool scan : {false, true}) {
+            RobotWindow b;
+            QVERIFY2(b.start(config), qPrintable(b.problem));
+            TForm1 &w = *b.w;
+            if (scan) {
+                const QString device = b.device();
+                w.portListSource = [device] { return QStringList{device}; };
+                w.BtPortScan->click();
+            } else {
+                b.pressHandy(b.device());
+            }
+            QVERIFY(w.lastHandshake);
+            QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Connected));
+            QStringList asked;
+            for (const QString &word : b.wordsSoFar())
+                if (word == QLatin1String("P12") || word == QLatin1String("P11"))
+                    asked << word;
+            QCOMPARE(asked, queries);
+            QCOMPARE(w.logLines().contains(w.uiTexts[Text::ChecksumsDiffer].arg(b.device())), noted);
+            QCOMPARE(int(w.ApdComPort1.replyChecksums()),
+                     int(noted ? ReplyChecksums::Differ : ReplyChecksums::AsSpecified));
+        }
     }
 
     // A write whose echo is wrong or missing: the robot's values are read

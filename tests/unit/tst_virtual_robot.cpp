@@ -152,6 +152,7 @@ private slots:
     void silentServoDoesNotAnswer();
     void versionAnsweredFromThirdAttempt();
     void wrongChecksumOnTheFirstReplies();
+    void corruptedReadRepliesKeepTheStoredChecksum();
     void noiseBeforeTheFirstPositionAnswers();
     void packetArrivingByteByByte();
     void garbageIsSkipped_data();
@@ -432,6 +433,28 @@ void TestVirtualRobot::wrongChecksumOnTheFirstReplies()
     QCOMPARE(line.read(int(VersionReply17.size()), ReplyWaitMs).toHex(' '), wrong.toHex(' '));
 }
 
+void TestVirtualRobot::corruptedReadRepliesKeepTheStoredChecksum()
+{
+    RobotConfig config;
+    config.corruptReads = 2;
+    config.corruptServo = 3;
+    VirtualRobot robot(config);
+    QVERIFY(robot.start());
+    SlaveEnd line(robot.portName());
+    // Servo 3's value (payload byte 3) with bit 0x40 flipped; the last byte,
+    // the checksum, still that of the stored values.
+    QByteArray corrupted = FactoryReadReply;
+    corrupted[14 + 3] = char(corrupted[14 + 3] ^ 0x40);
+    QCOMPARE(corrupted.back(), FactoryReadReply.back());
+    for (int reply = 1; reply <= 2; ++reply) {
+        QVERIFY(line.send(ReadZeroPoints));
+        QCOMPARE(line.read(int(FactoryReadReply.size()), ReplyWaitMs).toHex(' '), corrupted.toHex(' '));
+    }
+    QVERIFY(line.send(ReadZeroPoints)); // the third is clean
+    QCOMPARE(line.read(int(FactoryReadReply.size()), ReplyWaitMs).toHex(' '), FactoryReadReply.toHex(' '));
+    QCOMPARE(robot.zeroPoints()[3], std::uint8_t(FactoryReadReply[14 + 3])); // nothing stored changed
+}
+
 void TestVirtualRobot::noiseBeforeTheFirstPositionAnswers()
 {
     RobotConfig config;
@@ -652,6 +675,10 @@ void TestVirtualRobot::programOptions_data()
                                   << true;
     QTest::newRow("checksum of every kind, every reply") << QStringList{"--bad-checksum", "any"} << true;
     QTest::newRow("noise on every servo, twice") << QStringList{"--noisy-servo=any:2"} << true;
+    QTest::newRow("three corrupted reads of servo 7") << QStringList{"--corrupt-reads", "3:7"} << true;
+    QTest::newRow("corrupted reads of servo 0 by default") << QStringList{"--corrupt-reads=2"} << true;
+    QTest::newRow("corrupted reads of servo 16") << QStringList{"--corrupt-reads", "1:16"} << false;
+    QTest::newRow("no corrupted read") << QStringList{"--corrupt-reads", "0"} << false;
     QTest::newRow("unknown checksum kind") << QStringList{"--bad-checksum", "key"} << false;
     QTest::newRow("checksum count 0") << QStringList{"--bad-checksum", "read:0"} << false;
     QTest::newRow("noisy servo 16") << QStringList{"--noisy-servo", "16:1"} << false;
@@ -696,6 +723,14 @@ void TestVirtualRobot::programOptions()
         QCOMPARE(c.noisyServo, 4);
         QCOMPARE(c.noisyAnswers, INT_MAX);
         QVERIFY(c.ignoreWrites);
+    }
+    if (QTest::currentDataTag() == QByteArray("three corrupted reads of servo 7")) {
+        QCOMPARE(options.config.corruptReads, 3);
+        QCOMPARE(options.config.corruptServo, 7);
+    }
+    if (QTest::currentDataTag() == QByteArray("corrupted reads of servo 0 by default")) {
+        QCOMPARE(options.config.corruptReads, 2);
+        QCOMPARE(options.config.corruptServo, 0);
     }
     if (QTest::currentDataTag() == QByteArray("noise on every servo, twice")) {
         QCOMPARE(options.config.noisyServo, -1);
