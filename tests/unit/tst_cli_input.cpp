@@ -57,6 +57,7 @@ private slots:
                                          << "write takes FILE or --values, not both";
         QTest::newRow("write with neither") << QStringList{"write"} << "write needs FILE or --values";
         QTest::newRow("dry run elsewhere") << QStringList{"read", "--dry-run"} << "read does not take --dry-run";
+        QTest::newRow("no backup elsewhere") << QStringList{"backup", "--no-backup"} << "backup does not take --no-backup";
         QTest::newRow("port for a scan") << QStringList{"scan", "--port", "COM3"} << "scan does not take --port";
         QTest::newRow("port for the list") << QStringList{"ports", "--baud", "9600"} << "ports does not take --baud";
         QTest::newRow("out elsewhere") << QStringList{"read", "--out", "x"} << "read does not take --out";
@@ -86,6 +87,8 @@ private slots:
         QCOMPARE(line.baud, std::optional<int>(57600));
         QCOMPARE(line.values, std::optional<QString>(QStringLiteral(" 1, 2")));
         QVERIFY(line.json && line.dryRun && !line.help);
+        QVERIFY(!line.noBackup);
+        QVERIFY(parseCommandLine({"write", "a.INI", "--no-backup"}).line.noBackup);
         // A JSON report is asked for even when the words are wrong.
         QVERIFY(parseCommandLine({"read", "--bogus", "--json"}).line.json);
     }

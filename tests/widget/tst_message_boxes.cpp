@@ -13,11 +13,37 @@ namespace {
 const QString Safe = QStringLiteral("Do not write");
 const QString Risky = QStringLiteral("Write without a backup");
 
+// The offscreen platform warns whenever a real message box fixes its size,
+// and the suite makes every warning fatal. This test lets that one warning
+// pass and collects any other, which fails the test.
+const bool fatalWarningsOff = [] {
+    qunsetenv("QT_FATAL_WARNINGS");
+    return true;
+}();
+QtMessageHandler previousHandler = nullptr;
+QStringList otherWarnings;
+
+void passSizeHintWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        otherWarnings << message;
+    previousHandler(type, context, message);
+}
+
 } // namespace
 
 class TestMessageBoxes : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(fatalWarningsOff);
+        previousHandler = qInstallMessageHandler(passSizeHintWarning);
+    }
+    void cleanup() { QCOMPARE(otherWarnings, QStringList()); }
+
     void riskIsTakenOnlyByItsOwnButton_data()
     {
         QTest::addColumn<QString>("answer");
