@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QUrl>
 #include <QMessageBox>
+#include <QPushButton>
 
 void QtMessageBoxes::ShowMessage(QWidget *owner, const QString &text)
 {
@@ -21,6 +22,18 @@ void QtMessageBoxes::showError(QWidget *owner, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+bool QtMessageBoxes::confirmRisk(QWidget *owner, const QString &text, const QString &safeChoice,
+                                 const QString &riskyChoice)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, owner);
+    QPushButton *safe = box.addButton(safeChoice, QMessageBox::RejectRole);
+    QPushButton *risky = box.addButton(riskyChoice, QMessageBox::DestructiveRole);
+    box.setDefaultButton(safe);
+    box.setEscapeButton(safe);
+    box.exec();
+    return box.clickedButton() == risky;
 }
 
 QString QtMessageBoxes::getOpenFileName(QWidget *owner, const QString &filter, const QString &defaultSuffix,

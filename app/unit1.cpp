@@ -80,7 +80,7 @@ void TForm1::FormCreate()
     appendLog(uiTexts[Text::ConnectHint]);
 
     // 3. The sixteen zero-point boxes, in the columns of their up/downs.
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < ServoCount; ++i) {
         RobotZeroPoints[i] = 0;
         auto *box = new ZeroPointBox(ZpGB);
         box->setObjectName(QStringLiteral("ZpEdit%1").arg(i));
@@ -90,11 +90,11 @@ void TForm1::FormCreate()
     }
 
     // 4. Up/down ranges around the defaults: positions first, then maxima, then minima.
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         UpDowns[i]->setPosition(DefaultZeroPoints[i]);
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         UpDowns[i]->setMax(DefaultZeroPoints[i] + 10);
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         UpDowns[i]->setMin(DefaultZeroPoints[i] - 10);
 
     // 5. Interface texts, font and title.
@@ -176,7 +176,7 @@ void TForm1::connectHandlers()
 
 void TForm1::zeroPointsRead(const ZeroPointRow &values)
 {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < ServoCount; ++i) {
         RobotZeroPoints[i] = values[i];
         ZpEdits[i]->setText(QString::number(values[i]));
         setBoxColor(ZpEdits[i], Colors::White);
@@ -186,7 +186,7 @@ void TForm1::zeroPointsRead(const ZeroPointRow &values)
 
 void TForm1::zeroPointsEchoed(const ZeroPointRow &values)
 {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < ServoCount; ++i) {
         ZpEdits[i]->setText(QString::number(values[i]));
         setBoxColor(ZpEdits[i], Colors::White);
     }

@@ -4,6 +4,7 @@
 #include "app/idle_actions.h"
 #include "app/message_boxes.h"
 #include "core/interface_texts.h"
+#include "core/zero_point_row.h"
 #include "connection/handshake.h"
 #include "connection/port_probe.h"
 #include "connection/robot_operations.h"
@@ -55,8 +56,8 @@ public:
     RobotOperations operations{ApdComPort1};
     // Actions that may open a box or a dialog run when no operation runs.
     IdleActions idleActions{operations};
-    std::array<QLineEdit *, 16> ZpEdits{};
-    std::array<UpDownButton *, 16> UpDowns{}; // UpDown0 .. UpDown15
+    std::array<QLineEdit *, ServoCount> ZpEdits{};
+    std::array<UpDownButton *, ServoCount> UpDowns{}; // UpDown0 .. UpDown15
     ZeroPointRow RobotZeroPoints{};            // 0 = unset
     bool ZpNotWritten = false;
     // How the last handshake on this window's port ended and what the

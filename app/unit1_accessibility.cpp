@@ -34,7 +34,7 @@ void TForm1::applyAccessibleNames()
     // The zero-point row, column by column.
     const QList<QLabel *> servoLabels{Label7,  Label9,  Label10, Label11, Label12, Label13, Label14, Label15,
                                       Label16, Label17, Label18, Label19, Label20, Label21, Label22, Label23};
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < ServoCount; ++i) {
         const auto column = std::size_t(i);
         servoLabels[i]->setAccessibleName(t[Text::ServoIdName].arg(i));
         if (ZpEdits[column])

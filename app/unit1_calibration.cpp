@@ -2,6 +2,7 @@
 
 #include "app/box_colors.h"
 #include "core/conversions.h"
+#include "core/firmware_version.h"
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
 #include "calibration/backed_up_write.h"
@@ -54,21 +55,16 @@ BoxTexts boxTexts(const TForm1 &w)
     return texts;
 }
 
-// What a saved file (or a backup) records in [INFO]: the time, the tool's
-// version and, while a robot is connected, its port and what the handshake
-// learned (the mode is only asked of firmware newer than 1.06).
+// What a saved file (or a backup) records in [INFO]: while a robot is
+// connected, its port and what the handshake learned (the mode is only asked
+// of firmware newer than 1.06).
 InfoSection currentInfo(const TForm1 &w)
 {
-    InfoSection info;
-    info.time = QDateTime::currentDateTime();
-    info.toolVersion = QLatin1String(ProgramVersion);
     const std::optional<HandshakeOutcome> &robot = w.lastHandshake;
-    if (w.ApdComPort1.isOpen() && robot && robot->result == HandshakeResult::Connected && robot->version) {
-        info.port = w.ComPortCb1A->currentText();
-        info.firmware = QStringLiteral("%1.%2").arg(robot->version->major).arg(robot->version->minor);
-        info.platformMode = robot->platformMode;
-    }
-    return info;
+    if (w.ApdComPort1.isOpen() && robot && robot->result == HandshakeResult::Connected && robot->version)
+        return infoNow(w.ComPortCb1A->currentText(), firmwareText(robot->version->major, robot->version->minor),
+                       robot->platformMode);
+    return infoNow(QString(), QString(), std::nullopt);
 }
 
 bool poseTicked(const TForm1 &w)
@@ -93,26 +89,22 @@ void logNoisyLine(TForm1 &w)
 }
 
 // After a write whose echo was wrong or missing the robot may hold the new
-// values, the old ones or a mix: read them back and colour the row, which
-// keeps the values the user wrote, against what the robot really holds.
-void readBackAfterFailedWrite(TForm1 &w, const ZeroPointRow &written, quint64 session)
+// values, the old ones or a mix, and the write has read them back: colour the
+// row, which keeps the values the user wrote, against what the robot really
+// holds.
+void showReadBack(TForm1 &w, const ZeroPointRow &written, const BackedUpWrite &write)
 {
-    if (!w.ApdComPort1.isOpenIn(session))
-        return; // the port-closed handler has reset the window
-    const ControllerReply read = requestZeroPoints(w.ApdComPort1);
-    if (!w.ApdComPort1.isOpenIn(session))
-        return;
-    if (read.checksumWrong)
-        logNoisyLine(w);
-    if (!read.zeroPoints) {
+    if (write.readBackFailed) {
         w.appendLog(w.uiTexts[Text::WriteReadBackFailed]);
         return;
     }
-    w.RobotZeroPoints = *read.zeroPoints;
-    std::array<int, 16> values{};
+    if (!write.readBack)
+        return; // the port-closed handler has reset the window
+    w.RobotZeroPoints = *write.readBack;
+    std::array<int, ServoCount> values{};
     std::copy(written.begin(), written.end(), values.begin());
     const RowComparison comparison = compareWithRobot(values, w.RobotZeroPoints);
-    for (std::size_t i = 0; i < 16; ++i)
+    for (std::size_t i = 0; i < ServoCount; ++i)
         applyShade(w.ZpEdits[i], comparison.shades[i]);
     w.ZpNotWritten = comparison.setsNotWritten;
     w.appendLog(w.uiTexts[Text::WriteReadBack].arg(zeroPointRowText(w.RobotZeroPoints, QLatin1Char(' '))));
@@ -122,7 +114,7 @@ void readBackAfterFailedWrite(TForm1 &w, const ZeroPointRow &written, quint64 se
 // sent (never cut to 8 bits) and the log says so.
 void moveTrimmedServo(TForm1 &w, int servo, int position)
 {
-    if (position < 0 || position > 255) {
+    if (!isZeroPointByte(position, ZeroPointSource::Box)) {
         w.appendLog(w.uiTexts[Text::ClickNotSent].arg(servo).arg(position));
         return;
     }
@@ -198,7 +190,7 @@ bool portReadyForZeroPoints(TForm1 &w)
 
 void TForm1::connectCalibrationHandlers()
 {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < ServoCount; ++i) {
         connect(UpDowns[i], &UpDownButton::clicked, this, [this, i] { guarded([this, i] { UpDownClick(i); }); });
         // A click that would lead further outside the range changes nothing.
         connect(UpDowns[i], &UpDownButton::refused, this, [this, i] {
@@ -214,7 +206,7 @@ void TForm1::connectCalibrationHandlers()
     connect(&operations, &RobotOperations::busyChanged, this, [this](bool busy) {
         const RobotOperations::Kind kind = operations.current();
         const bool rowExchange = busy && (kind == RobotOperations::ZeroPointRead || kind == RobotOperations::ZeroPointWrite);
-        for (std::size_t i = 0; i < 16; ++i) {
+        for (std::size_t i = 0; i < ServoCount; ++i) {
             UpDowns[i]->setLocked(busy);
             if (ZpEdits[i])
                 ZpEdits[i]->setReadOnly(rowExchange);
@@ -318,14 +310,27 @@ void TForm1::BtZpWriteClick()
     }
     const ZeroPointRow &values = buffer.values;
     const quint64 session = ApdComPort1.session();
-    const BackedUpWrite write = writeWithBackup(ApdComPort1, values, currentInfo(*this), [this](const QString &path) {
+    const auto logBackup = [this](const QString &path) {
         appendLog(uiTexts[Text::BackupSaved].arg(QDir::toNativeSeparators(path)));
-    });
+    };
+    BackedUpWrite write = writeWithBackup(ApdComPort1, values, currentInfo(*this), BackupPolicy::Required, logBackup);
+    // No backup could be saved (the robot answered the read): the user may
+    // still write, knowingly; the box's default is not to.
+    if (write.status == BackedUpWrite::BackupFailed) {
+        if (write.checksumWrong)
+            logNoisyLine(*this);
+        if (!messages().confirmRisk(this, CalibrationMessages::noBackupSaved(write.error),
+                                    CalibrationMessages::DoNotWrite, CalibrationMessages::WriteWithoutBackup))
+            return;
+        if (!ApdComPort1.isOpenIn(session))
+            return; // closed while the box was open: the port-closed handler has reset the window
+        write = writeWithBackup(ApdComPort1, values, currentInfo(*this), BackupPolicy::Skipped);
+    }
     if (write.written())
         zeroPointsEchoed(values);
     if (write.checksumWrong)
         logNoisyLine(*this);
-    if (!write.error.isEmpty() && write.status != BackedUpWrite::BackupFailed)
+    if (!write.error.isEmpty())
         appendLog(write.error);
     switch (write.status) {
     case BackedUpWrite::PortLost:
@@ -334,8 +339,7 @@ void TForm1::BtZpWriteClick()
         messages().ShowMessage(this, CalibrationMessages::NoBackupRead);
         return;
     case BackedUpWrite::BackupFailed:
-        messages().ShowMessage(this, CalibrationMessages::noBackupSaved(write.error));
-        return;
+        return; // only from the first call, handled above
     case BackedUpWrite::Written:
         messages().ShowMessage(this, CalibrationMessages::WriteSucceeded);
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -347,7 +351,7 @@ void TForm1::BtZpWriteClick()
         break;
     case BackedUpWrite::EchoMismatch:
     case BackedUpWrite::NoEcho:
-        readBackAfterFailedWrite(*this, values, session);
+        showReadBack(*this, values, write);
         messages().ShowMessage(this, CalibrationMessages::WriteFailed);
         break;
     }
@@ -366,7 +370,7 @@ void TForm1::BtSetDefaultClick()
             return;
     }
     const RowComparison defaults = defaultsOutcome(RobotZeroPoints);
-    for (std::size_t i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < ServoCount; ++i) {
         applyShade(ZpEdits[i], defaults.shades[i]);
         ZpEdits[i]->setText(QString::number(DefaultZeroPoints[i]));
         UpDowns[i]->setPosition(DefaultZeroPoints[i]);
@@ -421,9 +425,9 @@ void TForm1::BtLoadFileClick()
     }
     // Every colour is worked out before the row changes, so a box holding
     // text that is no number stops the load with the row intact.
-    const std::array<BoxShade, 16> shades = loadShades(boxTexts(*this), file.values);
+    const std::array<BoxShade, ServoCount> shades = loadShades(boxTexts(*this), file.values);
     ZpNotWritten = false;
-    for (std::size_t i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < ServoCount; ++i) {
         applyShade(ZpEdits[i], shades[i]);
         ZpEdits[i]->setText(QString::number(file.values[i]));
         UpDowns[i]->setPosition(file.values[i]);

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWheelEvent>
 
-ZeroPointKeys::ZeroPointKeys(const std::array<QLineEdit *, 16> &boxes, const std::array<UpDownButton *, 16> &upDowns,
+ZeroPointKeys::ZeroPointKeys(const std::array<QLineEdit *, ServoCount> &boxes, const std::array<UpDownButton *, ServoCount> &upDowns,
                              QObject *parent)
     : QObject(parent), boxes_(boxes), upDowns_(upDowns)
 {
@@ -19,7 +19,7 @@ bool ZeroPointKeys::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::Wheel)
         return false;
     int column = -1;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < ServoCount; ++i) {
         if (boxes_[std::size_t(i)] == watched)
             column = i;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/updown_button.h"
+#include "core/zero_point_row.h"
 
 #include <QLineEdit>
 #include <QObject>
@@ -16,7 +17,7 @@ public:
     static constexpr int PageSteps = 5;
     static constexpr int WheelNotch = 120; // angle delta of one wheel notch
 
-    ZeroPointKeys(const std::array<QLineEdit *, 16> &boxes, const std::array<UpDownButton *, 16> &upDowns,
+    ZeroPointKeys(const std::array<QLineEdit *, ServoCount> &boxes, const std::array<UpDownButton *, ServoCount> &upDowns,
                   QObject *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -28,8 +29,8 @@ private:
     // a click leaves the row as it was (the up/down stands at its limit).
     void step(int column, UpDownButton::Half half, int count);
 
-    std::array<QLineEdit *, 16> boxes_;
-    std::array<UpDownButton *, 16> upDowns_;
+    std::array<QLineEdit *, ServoCount> boxes_;
+    std::array<UpDownButton *, ServoCount> upDowns_;
     int wheelDelta_ = 0;   // angle not yet turned into a step
     bool stepping_ = false; // a step's handling still runs (it may pump events)
 };

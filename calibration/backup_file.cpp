@@ -50,11 +50,8 @@ QString backupFileName(const QDateTime &time, int n, const QString &kind)
 BackupResult writeBackup(const InfoSection &info, const ZeroPointRow &before, const QString &folder,
                          const QString &kind)
 {
-    BoxTexts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = QString::number(before[i]);
     IniFile file;
-    putZeroPoints(file, texts);
+    putZeroPoints(file, boxTextsOf(before));
     writeInfoSection(file, info);
 
     BackupResult result;

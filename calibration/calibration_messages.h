@@ -13,10 +13,16 @@ inline const QString WriteFailed = QStringLiteral("Zero Point writing failed.");
 // Before every write the robot's values are read and kept as a backup.
 inline const QString NoBackupRead = QStringLiteral(
     "The robot's current zero points could not be read, so no backup could be made. Nothing was written.");
+// When the backup cannot be saved the user may still write, knowingly; the
+// safe choice is the default.
 inline QString noBackupSaved(const QString &reason)
 {
-    return QStringLiteral("No backup could be made, so nothing was written. %1").arg(reason);
+    return QStringLiteral("No backup could be made, so nothing has been written. %1\n"
+                          "Write without a backup? The robot's present values would not be kept.")
+        .arg(reason);
 }
+inline const QString DoNotWrite = QStringLiteral("Do not write");
+inline const QString WriteWithoutBackup = QStringLiteral("Write without a backup");
 inline const QString FileInvalid = QStringLiteral("Zero Point Data invalid.");
 // Shown before the servo ID and the silent-servo text (T23).
 inline const QString SilentServoPrefix = QStringLiteral("vMD [ ");

@@ -1,6 +1,7 @@
 #include "calibration/info_section.h"
 
 #include "core/ini_file.h"
+#include "core/interface_texts.h"
 
 #include <QStringList>
 
@@ -24,7 +25,7 @@ std::optional<ZeroPointRow> rowFromText(const QString &text)
     for (std::size_t i = 0; i < row.size(); ++i) {
         bool ok = false;
         const int value = numbers[int(i)].trimmed().toInt(&ok);
-        if (!ok || value < 0 || value > 255)
+        if (!ok || !isZeroPointByte(value, ZeroPointSource::Box))
             return std::nullopt;
         row[i] = static_cast<std::uint8_t>(value);
     }
@@ -32,6 +33,17 @@ std::optional<ZeroPointRow> rowFromText(const QString &text)
 }
 
 } // namespace
+
+InfoSection infoNow(const QString &port, const QString &firmware, std::optional<std::uint8_t> platformMode)
+{
+    InfoSection info;
+    info.time = QDateTime::currentDateTime();
+    info.toolVersion = QLatin1String(ProgramVersion);
+    info.port = port;
+    info.firmware = firmware;
+    info.platformMode = platformMode;
+    return info;
+}
 
 QString isoTimeWithOffset(const QDateTime &time)
 {

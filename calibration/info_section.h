@@ -17,9 +17,14 @@ struct InfoSection {
     QString port;                             // PORT: empty when not connected
     QString firmware;                         // FIRMWARE: "major.minor", empty when not known
     std::optional<std::uint8_t> platformMode; // PLATFORM, decimal; left out when not known
-    std::optional<ZeroPointRow> written;      // WRITTEN: 16 comma-separated numbers; left out when not set
+    std::optional<ZeroPointRow> written;      // WRITTEN: a number per servo, comma-separated; left out when not set
     QString result;                           // RESULT: ok, echo-mismatch or no-echo; left out when empty
 };
+
+// [INFO] for a file saved or a backup made now: the time, this tool's
+// version and what is known of the robot (port and firmware empty, mode unset,
+// when no robot is connected). WRITTEN and RESULT are left to the caller.
+InfoSection infoNow(const QString &port, const QString &firmware, std::optional<std::uint8_t> platformMode);
 
 // Writes the keys into [INFO] of file, keeping every other key there is.
 // TIME, VERSION, PORT and FIRMWARE are always written (empty when unknown),

@@ -18,7 +18,7 @@ constexpr int PositionAttempts = 3;
 // One read fills every box, so at most one read happens.
 bool ensureZeroPoints(PoseMoveHost &host)
 {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < ServoCount; ++i) {
         if (!host.boxText(i).isEmpty())
             continue;
         leaveDirectMode(host.port());
@@ -63,8 +63,8 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
         return PoseMoveResult::PortLost;
 
     // Every target is known and fits a byte before a servo is asked anything.
-    std::array<int, 16> target{};
-    for (int i = 0; i < 16; ++i)
+    std::array<int, ServoCount> target{};
+    for (int i = 0; i < ServoCount; ++i)
         target[i] = poseTarget(pose, i, StrToInt(host.boxText(i)));
     const std::vector<ServoValue> outside = outsideByteRange(target);
     if (!outside.empty()) {
@@ -72,8 +72,8 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
         return PoseMoveResult::TargetOutOfRange;
     }
 
-    std::array<int, 16> start{};
-    for (int i = 0; i < 16; ++i) {
+    std::array<int, ServoCount> start{};
+    for (int i = 0; i < ServoCount; ++i) {
         const int answer = askPosition(host, i, session);
         if (!port.isOpenIn(session))
             return PoseMoveResult::PortLost;
@@ -93,8 +93,8 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
     QElapsedTimer beat;
     beat.start();
     for (int s = 0; s <= plan.steps; ++s) {
-        std::array<std::uint8_t, 16> positions{};
-        for (int i = 0; i < 16; ++i)
+        std::array<std::uint8_t, ServoCount> positions{};
+        for (int i = 0; i < ServoCount; ++i)
             positions[std::size_t(i)] = plan.position(i, s);
         MoveAllServos(port, positions, mode);
         waitUntilElapsed(beat, (s + 1) * intervalNs);

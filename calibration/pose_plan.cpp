@@ -52,7 +52,7 @@ std::uint8_t PosePlan::position(int servo, int step) const
     return stepPosition(start[i], target[i], increment[i], step, steps);
 }
 
-PosePlan planPose(const std::array<int, 16> &start, const std::array<int, 16> &target, int steps, int totalMs)
+PosePlan planPose(const std::array<int, ServoCount> &start, const std::array<int, ServoCount> &target, int steps, int totalMs)
 {
     PosePlan plan;
     plan.steps = std::max(steps, 1);

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/zero_point_row.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -21,9 +23,9 @@ float poseIncrement(int start, int target, int steps);
 struct PosePlan {
     int steps = 1;      // n; the move sends steps + 1 rounds of sixteen frames
     int intervalMs = 0; // T div n, waited after each round
-    std::array<int, 16> start{};
-    std::array<int, 16> target{};
-    std::array<float, 16> increment{};
+    std::array<int, ServoCount> start{};
+    std::array<int, ServoCount> target{};
+    std::array<float, ServoCount> increment{};
 
     // The position sent to `servo` in round s (0..steps): start plus s times
     // the increment truncated toward zero, exactly the target in the last
@@ -32,7 +34,7 @@ struct PosePlan {
 };
 
 // steps below 1 count as 1.
-PosePlan planPose(const std::array<int, 16> &start, const std::array<int, 16> &target, int steps, int totalMs);
+PosePlan planPose(const std::array<int, ServoCount> &start, const std::array<int, ServoCount> &target, int steps, int totalMs);
 
 // The positions one servo is sent in rounds 0..steps.
 std::vector<std::uint8_t> servoSteps(int start, int target, int steps);

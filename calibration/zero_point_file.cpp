@@ -30,7 +30,7 @@ ZeroPointFileLoad loadZeroPointFile(const QString &path)
     for (std::size_t i = 0; i < result.values.size(); ++i) {
         const QString text = file.readString(Section, key(i), QStringLiteral("0"));
         const int value = StrToInt(text);
-        if (value < 1 || value > 255) {
+        if (!isZeroPointByte(value, ZeroPointSource::File)) {
             result.status = ZeroPointFileLoad::Invalid;
             return result;
         }

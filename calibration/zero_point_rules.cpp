@@ -6,6 +6,14 @@
 #include <QStringList>
 #include <algorithm>
 
+BoxTexts boxTextsOf(const ZeroPointRow &row)
+{
+    BoxTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = QString::number(row[i]);
+    return texts;
+}
+
 BoxShade compareShade(int value, int reference)
 {
     if (value > reference)
@@ -15,11 +23,11 @@ BoxShade compareShade(int value, int reference)
     return BoxShade::White;
 }
 
-std::vector<ServoValue> outsideByteRange(const std::array<int, 16> &values)
+std::vector<ServoValue> outsideByteRange(const std::array<int, ServoCount> &values)
 {
     std::vector<ServoValue> out;
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i] < 0 || values[i] > 255)
+        if (!isZeroPointByte(values[i], ZeroPointSource::Box))
             out.push_back({int(i), values[i]});
     return out;
 }
@@ -43,7 +51,7 @@ TrimOutcome trimOutcome(int position, std::uint8_t robotValue)
     return out;
 }
 
-RowComparison compareWithRobot(const std::array<int, 16> &values, const ZeroPointRow &robot)
+RowComparison compareWithRobot(const std::array<int, ServoCount> &values, const ZeroPointRow &robot)
 {
     RowComparison out;
     for (std::size_t i = 0; i < robot.size(); ++i) {
@@ -59,22 +67,22 @@ RowComparison compareWithRobot(const std::array<int, 16> &values, const ZeroPoin
 
 RowComparison defaultsOutcome(const ZeroPointRow &robot)
 {
-    std::array<int, 16> defaults{};
+    std::array<int, ServoCount> defaults{};
     std::copy(DefaultZeroPoints.begin(), DefaultZeroPoints.end(), defaults.begin());
     return compareWithRobot(defaults, robot);
 }
 
-std::array<BoxShade, 16> loadShades(const BoxTexts &present, const ZeroPointRow &loaded)
+std::array<BoxShade, ServoCount> loadShades(const BoxTexts &present, const ZeroPointRow &loaded)
 {
-    std::array<BoxShade, 16> shades{};
+    std::array<BoxShade, ServoCount> shades{};
     for (std::size_t i = 0; i < present.size(); ++i)
         shades[i] = present[i].isEmpty() ? BoxShade::White : compareShade(loaded[i], StrToInt(present[i]));
     return shades;
 }
 
-std::array<int, 16> boxValues(const BoxTexts &texts)
+std::array<int, ServoCount> boxValues(const BoxTexts &texts)
 {
-    std::array<int, 16> values{};
+    std::array<int, ServoCount> values{};
     for (std::size_t i = 0; i < texts.size(); ++i)
         values[i] = StrToInt(texts[i]);
     return values;
@@ -83,7 +91,7 @@ std::array<int, 16> boxValues(const BoxTexts &texts)
 WriteBuffer writeBuffer(const BoxTexts &texts)
 {
     WriteBuffer out;
-    std::array<int, 16> values{};
+    std::array<int, ServoCount> values{};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].isEmpty()) {
             out.status = WriteBuffer::EmptyBox;

@@ -7,7 +7,10 @@
 #include <vector>
 
 // The texts of the sixteen zero-point boxes, index = servo ID.
-using BoxTexts = std::array<QString, 16>;
+using BoxTexts = std::array<QString, ServoCount>;
+
+// A row's values as box texts, in decimal.
+BoxTexts boxTextsOf(const ZeroPointRow &row);
 
 // A zero-point box's comparison state, shown as its background colour.
 enum class BoxShade { Unchanged, White, Red, Aqua };
@@ -24,7 +27,7 @@ struct ServoValue {
 
 // The servos whose value lies outside 0..255 (what one byte to the robot
 // holds), in servo order. Such a value is refused, never cut to 8 bits.
-std::vector<ServoValue> outsideByteRange(const std::array<int, 16> &values);
+std::vector<ServoValue> outsideByteRange(const std::array<int, ServoCount> &values);
 
 // "servo 0 = 300, servo 3 = -1", for the messages that name them.
 QString servoValueList(const std::vector<ServoValue> &values);
@@ -42,10 +45,10 @@ TrimOutcome trimOutcome(int position, std::uint8_t robotValue);
 // where the robot's value is unset), and whether some known robot value
 // differs, which sets ZpNotWritten.
 struct RowComparison {
-    std::array<BoxShade, 16> shades{};
+    std::array<BoxShade, ServoCount> shades{};
     bool setsNotWritten = false;
 };
-RowComparison compareWithRobot(const std::array<int, 16> &values, const ZeroPointRow &robot);
+RowComparison compareWithRobot(const std::array<int, ServoCount> &values, const ZeroPointRow &robot);
 
 // The default button: DefaultZeroPoints compared with the robot's values.
 RowComparison defaultsOutcome(const ZeroPointRow &robot);
@@ -54,11 +57,11 @@ RowComparison defaultsOutcome(const ZeroPointRow &robot);
 // before: white for an empty box, else red when the loaded value is greater,
 // aqua when smaller. Throws ConversionError for a box that holds no number,
 // before anything could have been changed.
-std::array<BoxShade, 16> loadShades(const BoxTexts &present, const ZeroPointRow &loaded);
+std::array<BoxShade, ServoCount> loadShades(const BoxTexts &present, const ZeroPointRow &loaded);
 
 // The boxes' whole numbers; ConversionError for the first box (in servo
 // order) that holds no number, an empty one included.
-std::array<int, 16> boxValues(const BoxTexts &texts);
+std::array<int, ServoCount> boxValues(const BoxTexts &texts);
 
 // The write buffer, boxes taken in servo order: EmptyBox when an empty box
 // comes first; ConversionError when a box that is not a number comes first.

@@ -24,7 +24,7 @@ constexpr std::array<CommandName, 9> CommandNames{{
 }};
 
 // Options that take a value, and whether they were given.
-enum class Option { Port, Baud, Values, Out, Json, DryRun, Help, Version, Unknown };
+enum class Option { Port, Baud, Values, Out, Json, DryRun, NoBackup, Help, Version, Unknown };
 
 Option optionNamed(const QString &name)
 {
@@ -40,6 +40,8 @@ Option optionNamed(const QString &name)
         return Option::Json;
     if (name == QLatin1String("--dry-run"))
         return Option::DryRun;
+    if (name == QLatin1String("--no-backup"))
+        return Option::NoBackup;
     if (name == QLatin1String("--help") || name == QLatin1String("-h"))
         return Option::Help;
     if (name == QLatin1String("--version"))
@@ -93,6 +95,7 @@ QString optionMisuse(const CommandLine &line, const QStringList &given)
             break;
         case Option::Values:
         case Option::DryRun:
+        case Option::NoBackup:
             fits = c == Command::Write;
             break;
         case Option::Out:
@@ -254,6 +257,9 @@ ParsedCommandLine parseCommandLine(const QStringList &words)
             break;
         case Option::DryRun:
             line.dryRun = true;
+            break;
+        case Option::NoBackup:
+            line.noBackup = true;
             break;
         case Option::Help:
             line.help = true;

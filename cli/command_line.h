@@ -17,6 +17,7 @@ struct CommandLine {
     QString out;             // --out
     bool json = false;
     bool dryRun = false;
+    bool noBackup = false;   // --no-backup: write without saving the robot's values first
     bool help = false;       // --help / -h: explain the command (or the program)
     bool version = false;
 };

@@ -77,21 +77,26 @@ Connects, takes the controller out of direct mode, reads the sixteen zero
 points and prints them in servo order (0 to 15) on one line, separated by
 blanks.
 )"},
-    {Command::Write, R"(Usage: zeropoint-cli write FILE [--dry-run] [--port P] [--baud N] [--json]
-       zeropoint-cli write --values A,B,...,P [--dry-run] [--port P] [--baud N] [--json]
+    {Command::Write, R"(Usage: zeropoint-cli write FILE [--dry-run] [--no-backup] [--port P] [--baud N] [--json]
+       zeropoint-cli write --values A,B,...,P [--dry-run] [--no-backup] [--port P] [--baud N] [--json]
 
 Writes sixteen zero points to the robot: from a zero-point file as the window
-saves it ([LINK] ID0..ID15), or from sixteen numbers 0-255 separated by
-commas. The values are checked before anything is sent (exit 2 names the
-bad value). Then it connects, takes the controller out of direct mode, reads
-the robot's current values and saves them as a backup; only then does it
-write, and it checks the robot's echo (exit 4 when it differs or is
-missing). If the read or the backup fails, nothing is written (exit 1).
+saves it ([LINK] ID0..ID15, each 1-255), or from sixteen numbers 0-255
+separated by commas. The values are checked before anything is sent (exit 2
+names the bad value). Then it connects, takes the controller out of direct
+mode, reads the robot's current values and saves them as a backup; only then
+does it write, and it checks the robot's echo (exit 4 when it differs or is
+missing; the robot's values are then read back and reported). If the read or
+the backup fails, nothing is written (exit 1).
 Prints "backup PATH" and "written V0 ... V15".
 
-  --dry-run   read the robot's values and print, per servo, the new value,
-              the robot's value and the difference, then the bytes the write
-              would send ("send FF FF ..."); write nothing, save no backup
+  --dry-run    read the robot's values and print, per servo, the new value,
+               the robot's value and the difference, then the bytes the write
+               would send ("send FF FF ..."); write nothing, save no backup
+  --no-backup  write without reading and saving the robot's values first (when
+               the backup folder cannot be used); warns on standard error, and
+               the JSON's "backup" is null. Such a write cannot be undone from
+               a backup.
 )"},
     {Command::Backup, R"(Usage: zeropoint-cli backup [--out FILE] [--port P] [--baud N] [--json]
 

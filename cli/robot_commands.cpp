@@ -1,7 +1,8 @@
 #include "cli/commands.h"
 
+#include "calibration/backed_up_write.h"
 #include "calibration/calibration_messages.h"
-#include "cli/backup_step.h"
+#include "calibration/zero_point_file.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt_watch.h"
@@ -9,9 +10,9 @@
 #include "cli/port_choice.h"
 #include "cli/robot_session.h"
 #include "cli/zero_point_input.h"
-#include "protocol/controller_packet.h"
 
 #include <QDir>
+#include <QJsonValue>
 #include <functional>
 
 namespace {
@@ -55,22 +56,10 @@ CommandReport withRobot(const CommandLine &line, const Action &action)
     return withRobot(choosePort(line.port, line.baud, windowSettingsFiles()), action);
 }
 
-RobotBackup backupOf(const RobotSession &s)
-{
-    RobotBackup backup;
-    backup.port = s.portName();
-    backup.firmware = s.firmware();
-    backup.mode = s.platformMode();
-    backup.values = s.robotValues();
-    return backup;
-}
-
 QString requestText(const ZeroPointRow &values)
 {
-    const std::vector<std::uint8_t> packet = ControllerPacket::build(
-        ControllerPacket::WriteZeroPoints, 0x01, values.data(), std::uint8_t(values.size()));
     QStringList bytes;
-    for (std::uint8_t b : packet)
+    for (std::uint8_t b : zeroPointWriteRequest(values))
         bytes << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
     return bytes.join(QLatin1Char(' '));
 }
@@ -110,26 +99,19 @@ CommandReport runWrite(const CommandLine &line)
         return badInput(input.error);
     const ZeroPointRow values = input.values;
     const bool dryRun = line.dryRun;
+    const BackupPolicy policy = line.noBackup ? BackupPolicy::Skipped : BackupPolicy::Required;
 
     return withRobot(line, [&](RobotSession &s, CommandReport &report) {
         report.fields.insert(QStringLiteral("dryRun"), dryRun);
         report.fields.insert(QStringLiteral("values"), valuesJson(values));
-        // Leave direct mode and read what the robot holds: the backup, and
-        // the differences of a dry run.
-        const Outcome read = s.readZeroPoints();
-        if (!read.ok()) {
-            if (read.exitCode != ExitCode::RobotFailed)
-                return read;
-            return Outcome{ExitCode::RobotFailed,
-                           QStringLiteral("the robot's current values could not be read, so no backup could be "
-                                          "made; nothing was written (%1)")
-                               .arg(read.error)};
-        }
-        const ZeroPointRow robot = s.robotValues();
-        report.fields.insert(QStringLiteral("robot"), valuesJson(robot));
-
         if (dryRun) {
+            // Leave direct mode and read what the robot holds, for the differences.
+            const Outcome read = s.readZeroPoints();
+            if (!read.ok())
+                return read;
+            const ZeroPointRow robot = s.robotValues();
             const QString request = requestText(values);
+            report.fields.insert(QStringLiteral("robot"), valuesJson(robot));
             report.text = differenceTable(QStringLiteral("new"), values, robot) + QStringLiteral("send ") + request
                         + QLatin1Char('\n');
             report.fields.insert(QStringLiteral("servos"), differenceJson(QStringLiteral("new"), values, robot));
@@ -137,35 +119,34 @@ CommandReport runWrite(const CommandLine &line)
             return Outcome{};
         }
 
-        RobotBackup backup = backupOf(s);
-        backup.toWrite = values;
-        QString error;
-        const QString path = saveBackup(backup, BeforeWriteKind, &error);
-        if (path.isEmpty())
-            return Outcome{ExitCode::RobotFailed,
-                           QStringLiteral("no backup could be made, so nothing was written: %1").arg(error)};
-        report.fields.insert(QStringLiteral("backup"), QDir::toNativeSeparators(path));
-        report.text = QStringLiteral("backup %1\n").arg(QDir::toNativeSeparators(path));
-        printProgress(QStringLiteral("backup of the robot's values: %1").arg(QDir::toNativeSeparators(path)));
-
-        const Outcome write = s.storeZeroPoints(values);
-        const WriteOutcome outcome = write.ok()        ? WriteOutcome::Ok
-                                   : s.writeEchoed()   ? WriteOutcome::EchoMismatch
-                                                       : WriteOutcome::NoEcho;
-        QString resultError;
-        if (!recordWriteOutcome(path, outcome, &resultError))
-            printProgress(resultError);
-        report.fields.insert(QStringLiteral("result"), writeOutcomeText(outcome));
-        report.fields.insert(QStringLiteral("written"), write.ok());
-        if (write.ok()) {
+        if (policy == BackupPolicy::Skipped) {
+            report.fields.insert(QStringLiteral("backup"), QJsonValue(QJsonValue::Null));
+            printProgress(QStringLiteral("warning: --no-backup: writing without a backup; the robot's present values "
+                                         "are not kept and this write cannot be undone from a backup"));
+        }
+        const auto backedUp = [&report](const QString &path) {
+            const QString shown = QDir::toNativeSeparators(path);
+            report.fields.insert(QStringLiteral("backup"), shown);
+            report.text = QStringLiteral("backup %1\n").arg(shown);
+            printProgress(QStringLiteral("backup of the robot's values: %1").arg(shown));
+        };
+        BackedUpWrite write;
+        const Outcome outcome = s.writeZeroPoints(values, policy, backedUp, &write);
+        if (write.backedUp() || write.status == BackedUpWrite::BackupFailed) // the robot's values were read
+            report.fields.insert(QStringLiteral("robot"), valuesJson(write.before));
+        if (!write.attempted())
+            return outcome;
+        report.fields.insert(QStringLiteral("result"), writeOutcomeText(write.outcome()));
+        report.fields.insert(QStringLiteral("written"), write.written());
+        if (write.readBack)
+            report.fields.insert(QStringLiteral("readBack"), valuesJson(*write.readBack));
+        else if (!write.written())
+            report.fields.insert(QStringLiteral("readBack"), QJsonValue(QJsonValue::Null));
+        if (write.written()) {
             report.text += QStringLiteral("written %1\n").arg(valuesLine(values));
             printProgress(CalibrationMessages::WriteSucceeded);
         }
-        if (write.exitCode != ExitCode::WriteNotConfirmed)
-            return write;
-        return Outcome{write.exitCode, QStringLiteral("%1 The robot may hold the new values, the earlier ones or a mix; "
-                                                      "the earlier ones are in %2")
-                                           .arg(write.error, QDir::toNativeSeparators(path))};
+        return outcome;
     });
 }
 
@@ -181,10 +162,12 @@ CommandReport runBackup(const CommandLine &line)
         QString path = out;
         bool saved = false;
         if (out.isEmpty()) {
-            path = saveBackup(backupOf(s), OnRequestKind, &error);
-            saved = !path.isEmpty();
+            const BackupResult backup = writeBackup(s.robotInfo(), s.robotValues(), backupFolder(), OnRequestKind);
+            path = backup.path;
+            error = backup.error;
+            saved = backup.ok();
         } else {
-            saved = saveRobotValues(backupOf(s), out, &error);
+            saved = saveZeroPointFile(out, boxTextsOf(s.robotValues()), s.robotInfo(), &error);
         }
         if (!saved)
             return Outcome{ExitCode::RobotFailed, QStringLiteral("the backup could not be saved: %1").arg(error)};

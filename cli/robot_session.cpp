@@ -9,9 +9,11 @@
 #include "cli/port_opening.h"
 #include "cli/robot_search.h"
 #include "connection/manual_connect.h"
+#include "core/firmware_version.h"
 #include "protocol/servo_frames.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 // The window's pose host, over the session: the boxes start empty, as right
 // after connecting, and the move's read fills them.
@@ -157,19 +159,49 @@ Outcome RobotSession::readZeroPoints()
     return lostOr({ExitCode::RobotFailed, CalibrationMessages::ReadFailed});
 }
 
-Outcome RobotSession::storeZeroPoints(const ZeroPointRow &values)
+Outcome RobotSession::writeZeroPoints(const ZeroPointRow &values, BackupPolicy policy,
+                                      const std::function<void(const QString &)> &backedUp, BackedUpWrite *write)
 {
+    *write = BackedUpWrite{};
+    write->status = BackedUpWrite::PortLost;
     if (interrupted_ || !port_.isOpen())
         return lostOr({});
-    const ControllerReply stored = ::storeZeroPoints(port_, values);
-    writeEchoed_ = stored.replied;
-    if (stored.checksumWrong)
+    ::leaveDirectMode(port_);
+    *write = writeWithBackup(port_, values, robotInfo(), policy, backedUp);
+    if (write->checksumWrong)
         appendLog(texts_[Text::NoisyLine].arg(portText_));
-    if (stored)
+    if (!write->error.isEmpty() && write->status != BackedUpWrite::BackupFailed)
+        appendLog(write->error);
+    switch (write->status) {
+    case BackedUpWrite::Written:
         return {};
+    case BackedUpWrite::PortLost:
+        return lostOr({ExitCode::RobotFailed, QStringLiteral("%1: the line closed before the write").arg(portText_)});
+    case BackedUpWrite::ReadFailed:
+        return lostOr({ExitCode::RobotFailed,
+                       QStringLiteral("the robot's current values could not be read, so no backup could be made; "
+                                      "nothing was written (%1)")
+                           .arg(CalibrationMessages::ReadFailed)});
+    case BackedUpWrite::BackupFailed:
+        return {ExitCode::RobotFailed,
+                QStringLiteral("no backup could be made, so nothing was written: %1 (--no-backup writes without one)")
+                    .arg(write->error)};
+    case BackedUpWrite::EchoMismatch:
+    case BackedUpWrite::NoEcho:
+        break;
+    }
     if (interrupted_)
         return {ExitCode::Interrupted, QStringLiteral("interrupted during the write; the robot may hold the new values")};
-    return {ExitCode::WriteNotConfirmed, CalibrationMessages::WriteFailed};
+    QString error = CalibrationMessages::WriteFailed;
+    if (write->readBack)
+        error += QStringLiteral(" Read back from the robot: %1.").arg(zeroPointRowText(*write->readBack, QLatin1Char(' ')));
+    else
+        error += QStringLiteral(" The robot may hold the new values, the earlier ones or a mix; %1.")
+                     .arg(write->readBackFailed ? QStringLiteral("reading them back failed")
+                                                : QStringLiteral("the line closed before they could be read back"));
+    if (write->backedUp())
+        error += QStringLiteral(" The earlier values are in %1").arg(QDir::toNativeSeparators(write->backupPath));
+    return {ExitCode::WriteNotConfirmed, error};
 }
 
 Outcome RobotSession::showPose(Pose pose)
@@ -236,14 +268,18 @@ QString RobotSession::firmware() const
 {
     if (!version_)
         return QString();
-    return QStringLiteral("%1.%2").arg(version_->major).arg(version_->minor);
+    return firmwareText(version_->major, version_->minor);
+}
+
+InfoSection RobotSession::robotInfo() const
+{
+    return infoNow(portText_, firmware(), mode_ ? std::optional<std::uint8_t>(std::uint8_t(*mode_)) : std::nullopt);
 }
 
 void RobotSession::zeroPointsRead(const ZeroPointRow &values)
 {
     robotValues_ = values;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        boxTexts_[i] = QString::number(values[i]);
+    boxTexts_ = boxTextsOf(values);
 }
 
 void RobotSession::appendLog(const QString &line)

@@ -1,4 +1,5 @@
 #pragma once
+#include "calibration/backed_up_write.h"
 #include "calibration/pose_plan.h"
 #include "calibration/zero_point_rules.h"
 #include "connection/handshake.h"
@@ -8,6 +9,7 @@
 #include "protocol/servo_exchange.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct PortChoice;
@@ -37,10 +39,13 @@ public:
 
     // The window's read button: leave direct mode, then the read exchange.
     Outcome readZeroPoints();
-    // The write exchange alone; 4 unless the echo equals the values.
-    Outcome storeZeroPoints(const ZeroPointRow &values);
-    // The last write got an echo at all (matching or not).
-    bool writeEchoed() const { return writeEchoed_; }
+    // The window's write button: leave direct mode, then the backed-up write,
+    // which reads the robot's values again after a write that was not
+    // confirmed. 1 when nothing was written (no backup could be made, or the
+    // line closed first), 4 unless the echo equals the values. *write learns
+    // what was done; backedUp the backup's path as soon as it is saved.
+    Outcome writeZeroPoints(const ZeroPointRow &values, BackupPolicy policy,
+                            const std::function<void(const QString &)> &backedUp, BackedUpWrite *write);
     // Ticking a pose box right after connecting: enter direct mode, then the
     // stepped move, which reads the zero points first. A move that cannot
     // start leaves direct mode again.
@@ -64,6 +69,8 @@ public:
     QString firmware() const; // "1.7"; empty before a version reply
     std::optional<int> platformMode() const { return mode_; }
     const ZeroPointRow &robotValues() const { return robotValues_; }
+    // [INFO] for a file saved now: this robot's port, firmware and mode.
+    InfoSection robotInfo() const;
 
     ComPort &port() { return port_; }
 
@@ -95,5 +102,4 @@ private:
     BoxTexts boxTexts_;
     QString message_; // the last message the handshake or a move showed
     bool interrupted_ = false;
-    bool writeEchoed_ = false;
 };

@@ -34,14 +34,18 @@ QString shown(const QString &text)
     return out;
 }
 
-// One zero point in 0-255; otherwise why not, the value named after `what`.
-QString zeroPointValue(const QString &text, const QString &what, std::uint8_t *value)
+// One zero point from source; otherwise why not, the value named after `what`.
+QString zeroPointValue(const QString &text, const QString &what, ZeroPointSource source, std::uint8_t *value)
 {
     int number = 0;
     if (!TryStrToInt(text, &number))
         return QStringLiteral("%1%2 is not a whole number").arg(what, shown(text));
-    if (number < 0 || number > 255)
-        return QStringLiteral("%1%2 is outside 0-255").arg(what).arg(number);
+    if (!isZeroPointByte(number, source))
+        return QStringLiteral("%1%2 is outside %3-%4")
+            .arg(what)
+            .arg(number)
+            .arg(lowestZeroPoint(source))
+            .arg(HighestZeroPoint);
     *value = lowByte(number);
     return QString();
 }
@@ -56,7 +60,7 @@ ZeroPointInput parseValueList(const QString &text)
     ZeroPointInput input;
     for (int i = 0; i < ServoCount; ++i) {
         const QString error = zeroPointValue(parts.at(i).trimmed(), QStringLiteral("--values: servo %1: ").arg(i),
-                                             &input.values[std::size_t(i)]);
+                                             ZeroPointSource::Box, &input.values[std::size_t(i)]);
         if (!error.isEmpty())
             return failure(error);
     }
@@ -75,8 +79,7 @@ ZeroPointInput loadZeroPointInput(const QString &path)
     if (!info.isReadable())
         return failure(QStringLiteral("%1: cannot be read").arg(name));
 
-    // The keys are looked at first to name what is wrong; the window's
-    // loader then decides what the file holds.
+    // The keys are looked at first to name what is wrong.
     const IniFile file = IniFile::load(path);
     const QString missing = QStringLiteral("\x01");
     ZeroPointRow seen{};
@@ -85,19 +88,15 @@ ZeroPointInput loadZeroPointInput(const QString &path)
         const QString text = file.readString(QStringLiteral("LINK"), key, missing);
         if (text == missing)
             return failure(QStringLiteral("%1: [LINK] has no %2").arg(name, key));
-        const QString error = zeroPointValue(text, QStringLiteral("%1: %2=").arg(name, key), &seen[std::size_t(i)]);
+        const QString error = zeroPointValue(text, QStringLiteral("%1: %2=").arg(name, key), ZeroPointSource::File,
+                                             &seen[std::size_t(i)]);
         if (!error.isEmpty())
             return failure(error);
     }
+    // Every key passed; the window's loader still decides what the file holds.
     const ZeroPointFileLoad load = loadZeroPointFile(path);
-    if (load.status != ZeroPointFileLoad::Loaded) {
-        // In range and still refused: the loader takes no zero point of 0.
-        QString which;
-        for (int i = 0; i < ServoCount && which.isEmpty(); ++i)
-            if (seen[std::size_t(i)] == 0)
-                which = QStringLiteral(" (ID%1=0)").arg(i);
-        return failure(QStringLiteral("%1: %2%3").arg(name, CalibrationMessages::FileInvalid, which));
-    }
+    if (load.status != ZeroPointFileLoad::Loaded)
+        return failure(QStringLiteral("%1: %2").arg(name, CalibrationMessages::FileInvalid));
     ZeroPointInput input;
     input.ok = true;
     input.values = load.values;

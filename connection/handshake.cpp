@@ -1,5 +1,6 @@
 #include "connection/handshake.h"
 
+#include "core/firmware_version.h"
 #include "link/comport.h"
 #include "link/wait.h"
 #include "protocol/controller_exchange.h"
@@ -132,7 +133,7 @@ private:
 
 QString firmwareLine(const QString &t11, std::uint8_t major, std::uint8_t minor)
 {
-    return QStringLiteral("%1 %2.%3]").arg(t11, QString::number(major), QString::number(minor));
+    return QStringLiteral("%1 %2]").arg(t11, firmwareText(major, minor));
 }
 
 HandshakeOutcome runHandshake(ComPort &port, HandshakeEvents &events, const std::optional<OpeningAnswer> &answered)

@@ -22,7 +22,8 @@ const QString TooLargeReason = QStringLiteral("it is larger than 1 MB");
 // that name stood at.
 bool createTemporary(const QString &folder, const QString &baseName, QFile &temp, QString *reason)
 {
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    constexpr int TemporaryNameAttempts = 16;
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
         const QString suffix = QString::number(QRandomGenerator::global()->generate(), 36);
         temp.setFileName(folder + QStringLiteral("/.") + baseName + QLatin1Char('.') + suffix + QStringLiteral(".tmp"));
         if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))

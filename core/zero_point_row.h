@@ -8,6 +8,25 @@ constexpr int ServoCount = 16;
 // One zero point per servo, index = servo ID, as the controller stores them.
 using ZeroPointRow = std::array<std::uint8_t, ServoCount>;
 
+// Where a zero point comes from decides the values it may take. Every value
+// reaches the robot as one byte, so nothing above 255 is ever cut to 8 bits.
+// A box may hold 0: the robot stores it, and the window then treats that
+// servo's value as unset. A file never holds 0: a 0 there marks a file that
+// lost its values, so the whole file is refused.
+enum class ZeroPointSource { Box, File };
+constexpr int HighestZeroPoint = 255;
+constexpr int lowestZeroPoint(ZeroPointSource source)
+{
+    return source == ZeroPointSource::File ? 1 : 0;
+}
+
+// Whether number is a zero point from source: 0..255 from a box (what a write
+// sends), 1..255 from a file.
+constexpr bool isZeroPointByte(int number, ZeroPointSource source)
+{
+    return number >= lowestZeroPoint(source) && number <= HighestZeroPoint;
+}
+
 class QChar;
 class QString;
 

@@ -1,5 +1,7 @@
 #include "sim/program_options.h"
 
+#include "sim/stored_zero_points.h"
+
 #include <charconv>
 #include <climits>
 
@@ -64,7 +66,8 @@ std::string programUsage()
            "  --mode N                 platform mode to report, 0..255 (default 4)\n"
            "  --silent                 answer no controller packet at all\n"
            "  --version-on-attempt N   answer the version query only from the Nth one on\n"
-           "  --wrong-echo             store written zero points but echo one of them changed\n"
+           "  --wrong-echo[=ID]        store written zero points but echo servo ID's one changed\n"
+           "                           (0..15; 15 without =ID)\n"
            "  --ignore-write           neither store nor answer a zero-point write\n"
            "  --stray-byte             send an extra 00 byte before every packet reply\n"
            "  --reply-delay MS         wait MS milliseconds before every reply and servo answer\n"
@@ -78,7 +81,7 @@ std::string programUsage()
            "  --hang-up-on KIND        close the line when the first such frame arrives; KIND is\n"
            "                           version, platform, read, write, enter, key (packets),\n"
            "                           leave, setting, position or move (servo frames)\n"
-           "  --zero-file PATH         keep the zero points in this file (16 numbers)\n"
+           "  --zero-file PATH         keep the zero points in this file (one number per servo)\n"
            "  --help                   show this text\n";
 }
 
@@ -125,8 +128,11 @@ bool parseProgramOptions(const std::vector<std::string> &args, ProgramOptions &o
             if (!flag(c.silentController))
                 return false;
         } else if (name == "--wrong-echo") {
-            if (!flag(c.wrongWriteEcho))
-                return false;
+            c.wrongEchoServo = ServoCount - 1;
+            if (hasInlineValue && !toInt(value, 0, ServoCount - 1, n))
+                return bad("expected a servo ID, 0..15");
+            if (hasInlineValue)
+                c.wrongEchoServo = int(n);
         } else if (name == "--ignore-write") {
             if (!flag(c.ignoreWrites))
                 return false;

@@ -18,7 +18,6 @@ constexpr std::uint8_t VersionQuery = 0x12;
 constexpr std::uint8_t RemoteKey = 0x14;
 
 constexpr int MoveCommand = 3;
-constexpr int ServoCount = 16;
 
 std::string hex(std::uint8_t b)
 {
@@ -161,9 +160,10 @@ Reaction RobotBrain::handlePacket(const ReceivedFrame &frame, const RobotConfig 
         r.zeroPointsStored = true;
         std::vector<std::uint8_t> echo(zeroPoints_.begin(), zeroPoints_.end());
         r.note = "write zero points: stored " + numbers(data, n);
-        if (config.wrongWriteEcho) {
-            echo.back() = std::uint8_t(echo.back() + 1);
-            r.note += "; echo of servo 15 changed to " + std::to_string(echo.back());
+        if (config.wrongEchoServo >= 0 && config.wrongEchoServo < ServoCount) {
+            std::uint8_t &wrong = echo[std::size_t(config.wrongEchoServo)];
+            wrong = std::uint8_t(wrong + 1);
+            r.note += "; echo of servo " + std::to_string(config.wrongEchoServo) + " changed to " + std::to_string(wrong);
         }
         r.reply = packetReply(type, echo);
         break;

@@ -43,7 +43,7 @@ private:
     bool direct_ = false;
     int versionQueries_ = 0;
     std::array<int, 256> badChecksums_{};  // per packet type: replies sent with a wrong checksum
-    std::array<int, 16> noisyAnswers_{};   // per servo: answers sent with noise
+    std::array<int, ServoCount> noisyAnswers_{};   // per servo: answers sent with noise
     int corruptedReads_ = 0;               // read replies sent with a flipped bit
 };
 

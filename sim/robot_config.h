@@ -14,7 +14,8 @@ struct RobotConfig {
     bool silentController = false;       // ignores every packet: no reply, no effect
     int versionAnswerFromAttempt = 1;    // VersionQuery answered only from the Nth query on (1 = always);
                                          // queries are counted from start or from the last setConfig()
-    bool wrongWriteEcho = false;         // WriteZeroPoints: stores the values but echoes the last one changed
+    int wrongEchoServo = -1;             // WriteZeroPoints: stores the values but echoes this servo's one
+                                         // changed (0..15); -1: a true echo
     bool ignoreWrites = false;           // WriteZeroPoints: neither stored nor answered
     bool strayByteBeforeReplies = false; // every packet reply is preceded by one extra byte 0x00
     int replyDelayMs = 0;                // delay before each packet reply and servo answer

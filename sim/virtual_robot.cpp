@@ -377,26 +377,26 @@ void VirtualRobot::clearLog()
     d->garbageOpen = false;
 }
 
-std::array<std::uint8_t, 16> VirtualRobot::zeroPoints() const
+ZeroPoints VirtualRobot::zeroPoints() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->brain.zeroPoints();
 }
 
-void VirtualRobot::setZeroPoints(const std::array<std::uint8_t, 16> &values)
+void VirtualRobot::setZeroPoints(const ZeroPoints &values)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->brain.setZeroPoints(values);
     d->saveLocked();
 }
 
-std::array<std::uint8_t, 16> VirtualRobot::servoPositions() const
+std::array<std::uint8_t, ServoCount> VirtualRobot::servoPositions() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->brain.servoPositions();
 }
 
-void VirtualRobot::setServoPositions(const std::array<std::uint8_t, 16> &values)
+void VirtualRobot::setServoPositions(const std::array<std::uint8_t, ServoCount> &values)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->brain.setServoPositions(values);

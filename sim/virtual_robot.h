@@ -2,6 +2,7 @@
 #include "sim/received_frame.h"
 #include "sim/robot_config.h"
 #include "sim/silent_line.h"
+#include "sim/stored_zero_points.h"
 
 #include <array>
 #include <chrono>
@@ -50,10 +51,10 @@ public:
     std::vector<std::uint8_t> receivedBytes() const;  // raw bytes in arrival order
     void clearLog();
 
-    std::array<std::uint8_t, 16> zeroPoints() const;
-    void setZeroPoints(const std::array<std::uint8_t, 16> &values); // also saved to the file when set
-    std::array<std::uint8_t, 16> servoPositions() const;
-    void setServoPositions(const std::array<std::uint8_t, 16> &values);
+    ZeroPoints zeroPoints() const;
+    void setZeroPoints(const ZeroPoints &values); // also saved to the file when set
+    std::array<std::uint8_t, ServoCount> servoPositions() const;
+    void setServoPositions(const std::array<std::uint8_t, ServoCount> &values);
     bool inDirectMode() const;
 
     void sendRaw(const std::vector<std::uint8_t> &bytes); // write bytes to the tool as they are (benchmarks, fuzzing)

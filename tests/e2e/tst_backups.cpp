@@ -34,7 +34,7 @@ struct BackupHome {
     }
 };
 
-ZeroPointRow row(const std::array<std::uint8_t, 16> &a)
+ZeroPointRow row(const std::array<std::uint8_t, ServoCount> &a)
 {
     ZeroPointRow r{};
     std::copy(a.begin(), a.end(), r.begin());
@@ -111,7 +111,7 @@ private slots:
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         sim::RobotConfig config;
-        config.wrongWriteEcho = wrongEcho;
+        config.wrongEchoServo = wrongEcho ? ServoCount - 1 : -1;
         config.ignoreWrites = !wrongEcho;
         b.robot->setConfig(config);
         w.UpDown0->clickHalf(UpDownButton::Up);
@@ -121,22 +121,27 @@ private slots:
         const IniFile file = IniFile::load(home.folder() + QLatin1Char('/') + home.files().first());
         QCOMPARE(readInfoSection(file).result, result);
         // The backup holds the values from before the write.
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < ServoCount; ++i)
             QCOMPARE(file.readString(QStringLiteral("LINK"), QStringLiteral("ID%1").arg(i), QString()),
                      QString::number(Robot[std::size_t(i)]));
     }
 
-    // When no backup can be saved, nothing reaches the robot after the read.
+    // When no backup can be saved the box offers to write without one, and
+    // its default is not to: then nothing reaches the robot after the read.
+    // Taking the offer writes once, with no further read.
     void noBackupNoWrite_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::newRow("backups path is a file") << "file";
-        QTest::newRow("read-only filesystem") << "read-only";
-        QTest::newRow("full disk") << "full";
+        QTest::addColumn<bool>("writeAnyway");
+        QTest::newRow("backups path is a file") << "file" << false;
+        QTest::newRow("read-only filesystem") << "read-only" << false;
+        QTest::newRow("full disk") << "full" << false;
+        QTest::newRow("full disk, written without a backup") << "full" << true;
     }
     void noBackupNoWrite()
     {
         QFETCH(QString, obstacle);
+        QFETCH(bool, writeAnyway);
         SMALL_FILESYSTEM_OR_SKIP(fs);
         const QByteArray before = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", fs.filePath(QStringLiteral("data")).toLocal8Bit());
@@ -155,13 +160,27 @@ private slots:
         w.BtZpRead->click();
         w.UpDown0->clickHalf(UpDownButton::Up);
         QVERIFY(b.clearLog());
+        if (writeAnyway)
+            b.fx.boxes.riskAnswers.enqueue(true);
         w.BtZpWrite->click();
-        QCOMPARE(b.fx.boxes.messages.size(), 1);
-        QVERIFY2(b.fx.boxes.messages.first().contains(QDir::toNativeSeparators(folder)),
-                 qPrintable(b.fx.boxes.messages.first()));
-        QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B"})); // the read, and no write
-        QCOMPARE(row(b.robot->zeroPoints()), Robot);
-        QVERIFY(w.ZpNotWritten);
+        const QStringList question = b.fx.boxes.riskQuestions.value(0).split(QLatin1Char('|'));
+        QCOMPARE(b.fx.boxes.riskQuestions.size(), 1);
+        QVERIFY2(question.first().contains(QDir::toNativeSeparators(folder)), qPrintable(question.first()));
+        QCOMPARE(question.mid(1), (QStringList{QStringLiteral("Do not write"), QStringLiteral("Write without a backup")}));
+        if (!writeAnyway) {
+            QVERIFY(b.fx.boxes.messages.isEmpty());
+            QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B"})); // the read, and no write
+            QCOMPARE(row(b.robot->zeroPoints()), Robot);
+            QVERIFY(w.ZpNotWritten);
+            return;
+        }
+        ZeroPointRow written = Robot;
+        written[0] = std::uint8_t(Robot[0] + 1);
+        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B", "P0E"}));
+        QCOMPARE(row(b.robot->zeroPoints()), written);
+        QCOMPARE(w.RobotZeroPoints, written);
+        QVERIFY(!w.ZpNotWritten);
     }
 };
 

@@ -37,7 +37,7 @@ QList<int> asInts(const ZeroPointRow &row)
     return QList<int>(row.begin(), row.end());
 }
 
-ZeroPointRow toRow(const std::array<std::uint8_t, 16> &a)
+ZeroPointRow toRow(const std::array<std::uint8_t, ServoCount> &a)
 {
     ZeroPointRow row{};
     std::copy(a.begin(), a.end(), row.begin());
@@ -47,7 +47,7 @@ ZeroPointRow toRow(const std::array<std::uint8_t, 16> &a)
 ZeroPointRow poseOf(Pose pose, const ZeroPointRow &zero)
 {
     ZeroPointRow row{};
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         row[std::size_t(i)] = lowByte(poseTarget(pose, i, zero[std::size_t(i)]));
     return row;
 }

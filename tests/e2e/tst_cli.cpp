@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,7 +43,7 @@ QJsonArray jsonValues(const ZeroPointRow &row)
     return out;
 }
 
-ZeroPointRow toRow(const std::array<std::uint8_t, 16> &a)
+ZeroPointRow toRow(const std::array<std::uint8_t, ServoCount> &a)
 {
     ZeroPointRow row{};
     std::copy(a.begin(), a.end(), row.begin());
@@ -207,7 +208,7 @@ void writeZeroPointFile(const QString &path, const QStringList &values)
 QStringList handshakeWords()
 {
     QStringList words{"L", "P12", "P11"};
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         words << QStringLiteral("S%1").arg(i) << QStringLiteral("S%1").arg(i);
     return words;
 }
@@ -274,7 +275,7 @@ private slots:
         if (arguments.first() != QLatin1String("read") && json.contains("robot")) {
             QCOMPARE(json.value("robot").toArray(), jsonValues(Robot));
             const QJsonArray servos = json.value("servos").toArray();
-            QCOMPARE(servos.size(), 16);
+            QCOMPARE(servos.size(), ServoCount);
             QCOMPARE(servos.at(3).toObject().value("difference").toInt(), int(NewValues[3]) - int(Robot[3]));
         }
     }
@@ -285,7 +286,7 @@ private slots:
     {
         const WindowRun read = windowRun([](TForm1 &w) { w.BtZpRead->click(); });
         const WindowRun write = windowRun([](TForm1 &w) {
-            for (std::size_t i = 0; i < 16; ++i)
+            for (std::size_t i = 0; i < ServoCount; ++i)
                 w.ZpEdits[i]->setText(QString::number(NewValues[i]));
             w.BtZpWrite->click();
         });
@@ -417,6 +418,68 @@ private slots:
         const QStringList diffLines = QString::fromUtf8(diff.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(diffLines.at(0), QStringLiteral("# servo file robot difference"));
         QCOMPARE(diffLines.mid(1), lines.mid(1, 16));
+
+        // The bytes the dry run showed are the ones the write sends.
+        robot->clearLog();
+        const CliRun write = cli.run({"write", "--values", joined(NewValues, QLatin1Char(',')), "--port", portOf(*robot)});
+        QVERIFY2(write.exitCode == 0, qPrintable(write.problem()));
+        bool marked = false;
+        QByteArray sent;
+        for (const sim::ReceivedFrame &f : framesSoFar(*robot, &marked))
+            if (isPacket(f, 0x0E))
+                sent = QByteArray(reinterpret_cast<const char *>(f.bytes.data()), int(f.bytes.size()));
+        QVERIFY(marked);
+        QCOMPARE(sent.toHex(' ').toUpper(), lines.at(17).mid(5).toLatin1());
+    }
+
+    // No backup, no write: with the backup folder unusable nothing reaches
+    // the robot after the read. --no-backup writes once, without reading or
+    // saving anything first, and warns.
+    void writeWithoutABackup_data()
+    {
+        QTest::addColumn<bool>("folderUsable");
+        QTest::addColumn<bool>("noBackup");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("words"); // after the handshake
+        QTest::newRow("folder unusable: nothing written") << false << false << 1 << QStringList{"L", "P0B"};
+        QTest::newRow("folder unusable, --no-backup: written once") << false << true << 0 << QStringList{"L", "P0E"};
+        QTest::newRow("--no-backup: no backup made") << true << true << 0 << QStringList{"L", "P0E"};
+    }
+    void writeWithoutABackup()
+    {
+        QFETCH(bool, folderUsable);
+        QFETCH(bool, noBackup);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, words);
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        if (!folderUsable) { // the backups folder's place is taken by a file
+            QVERIFY(QDir().mkpath(QFileInfo(cli.backupFolder()).absolutePath()));
+            QFile blocker(cli.backupFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QStringList arguments{"write", "--values", joined(NewValues, QLatin1Char(',')), "--port", portOf(*robot), "--json"};
+        if (noBackup)
+            arguments << QStringLiteral("--no-backup");
+        const CliRun run = cli.run(arguments);
+        bool marked = false;
+        const auto received = framesSoFar(*robot, &marked);
+        QVERIFY(marked);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(wordsOf(received), handshakeWords() + words);
+        QCOMPARE(toRow(robot->zeroPoints()), noBackup ? NewValues : Robot);
+        const QJsonObject json = run.json();
+        if (noBackup) {
+            QVERIFY2(run.err.contains(QLatin1String("warning: --no-backup")), qPrintable(run.err));
+            QVERIFY(json.contains("backup") && json.value("backup").isNull());
+            QCOMPARE(json.value("written").toBool(), true);
+            QVERIFY(!folderUsable || cli.backups().isEmpty());
+        } else {
+            QVERIFY2(json.value("error").toString().contains(QDir::toNativeSeparators(cli.backupFolder())),
+                     qPrintable(json.value("error").toString()));
+            QVERIFY(!json.contains("written"));
+        }
     }
 
     void exitCodes_data()
@@ -429,12 +492,16 @@ private slots:
         const QString values = joined(NewValues, QLatin1Char(','));
         QTest::newRow("silent robot") << "silent" << QStringList{"read"} << 1 << "no controller answered"
                                       << QStringList{"L", "P12", "P12", "P12"};
-        QTest::newRow("wrong echo") << "wrong echo" << QStringList{"write", "--values", values} << 4
-                                    << "Zero Point writing failed." << QStringList{"{handshake}", "L", "P0B", "P0E"};
+        // After the write the robot's values are read back (the last P0B).
+        for (int servo : {0, 7, 15})
+            QTest::newRow(qPrintable(QStringLiteral("wrong echo at servo %1").arg(servo)))
+                << QStringLiteral("wrong echo %1").arg(servo) << QStringList{"write", "--values", values} << 4
+                << "Zero Point writing failed. Read back from the robot: " + joined(NewValues, QLatin1Char(' '))
+                << QStringList{"{handshake}", "L", "P0B", "P0E", "P0B"};
         QTest::newRow("refused mode") << "mode 2" << QStringList{"read"} << 1 << "mode 2"
                                       << QStringList{"L", "P12", "P11"};
         QTest::newRow("value out of range in a file")
-            << "" << QStringList{"write", "{bad file}"} << 2 << "ID3=300 is outside 0-255" << QStringList{};
+            << "" << QStringList{"write", "{bad file}"} << 2 << "ID3=300 is outside 1-255" << QStringList{};
         QTest::newRow("value out of range") << "" << QStringList{"write", "--values", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,-1"}
                                             << 2 << "servo 15: -1 is outside 0-255" << QStringList{};
         QTest::newRow("file that is no number") << "" << QStringList{"diff", "{text file}"} << 2
@@ -465,7 +532,7 @@ private slots:
         QFETCH(QStringList, robotWords);
         sim::RobotConfig config;
         config.silentController = fault == QLatin1String("silent");
-        config.wrongWriteEcho = fault == QLatin1String("wrong echo");
+        config.wrongEchoServo = fault.startsWith(QLatin1String("wrong echo")) ? fault.section(QLatin1Char(' '), 2).toInt() : -1;
         config.platformMode = fault == QLatin1String("mode 2") ? 2 : 4;
         auto robot = robotStanding(config);
         QVERIFY(robot);
@@ -507,8 +574,10 @@ private slots:
         for (const QString &word : robotWords)
             expected += word == QLatin1String("{handshake}") ? handshakeWords() : QStringList{word};
         QCOMPARE(wordsOf(received), expected);
-        if (fault == QLatin1String("wrong echo")) {
+        if (fault.startsWith(QLatin1String("wrong echo"))) {
             QCOMPARE(json.value("written").toBool(), false);
+            QCOMPARE(json.value("result").toString(), QStringLiteral("echo-mismatch"));
+            QCOMPARE(json.value("readBack").toArray(), jsonValues(NewValues)); // the robot stored them
             QCOMPARE(cli.backups().size(), 1);
         }
     }
@@ -591,7 +660,7 @@ private slots:
         // controller out of direct mode.
         QCOMPARE(wordsOf(received).last(), QStringLiteral("L"));
         QVERIFY(!robot->inDirectMode());
-        QVERIFY(std::count_if(received.begin(), received.end(), isMove) < 11 * 16);
+        QVERIFY(std::count_if(received.begin(), received.end(), isMove) < 11 * ServoCount);
     }
 
     void helpForTheProgramAndEachCommand_data()

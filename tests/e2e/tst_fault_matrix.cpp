@@ -15,7 +15,7 @@ enum class Operation { Handshake, Read, Write, PoseMove, Scan };
 // Fills the row with values that differ from the robot's, so a lost row shows.
 void fillRow(TForm1 &w)
 {
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         w.ZpEdits[i]->setText(QString::number(100 + i));
 }
 

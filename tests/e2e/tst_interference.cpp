@@ -153,7 +153,7 @@ Run runOperation(Operation operation, Action action)
     const bool expectsKey = action == Action::KeyPress;
     // The operation's last frame has reached the robot.
     if (operation == Operation::PoseMove)
-        b.waitForFrames(isMove, 11 * 16);
+        b.waitForFrames(isMove, 11 * ServoCount);
     else
         b.waitForFrames([last = operation == Operation::Read ? ReadType : WriteType](const sim::ReceivedFrame &f) {
             return isPacket(f, last);

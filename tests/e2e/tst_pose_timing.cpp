@@ -63,9 +63,9 @@ private slots:
                  qPrintable(QStringLiteral("first round to end of the move: %1 ms").arg(ms)));
 
         // Every round arrived, servo 0 to 15 each, and the robot stands in the pose.
-        QCOMPARE(int(moves.size()), 11 * 16);
+        QCOMPARE(int(moves.size()), 11 * ServoCount);
         for (std::size_t k = 0; k < moves.size(); ++k)
-            QCOMPARE(moves[k].servoId, int(k % 16));
+            QCOMPARE(moves[k].servoId, int(k % ServoCount));
         QVERIFY(b.robot->servoPositions() == Robot);
 
         // The transmit lamp was lit while the rounds went out, and is white after.

@@ -72,7 +72,7 @@ private slots:
             w.BtZpWriteClick();
             QCOMPARE(b.fx.boxes.messages, QStringList{QStringLiteral("Zero Point writing successful!")});
             const auto stored = b.robot->zeroPoints();
-            for (int i = 0; i < 16; ++i)
+            for (int i = 0; i < ServoCount; ++i)
                 QCOMPARE(w.ZpEdits[i]->text(), QString::number(stored[i]));
 
             b.pressHandy(); // disconnect

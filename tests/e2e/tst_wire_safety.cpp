@@ -35,7 +35,7 @@ QString rowLine(const ZeroPointRow &row)
 // Box texts to type, "" where the box keeps what was read.
 QStringList typedAt(const QList<QPair<int, QString>> &boxes)
 {
-    QStringList out(16);
+    QStringList out(ServoCount);
     for (const auto &box : boxes)
         out[box.first] = box.second;
     return out;
@@ -102,7 +102,7 @@ private slots:
         QVERIFY2(b.connect(robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
         w.BtZpRead->click();
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < ServoCount; ++i)
             if (!typed[i].isEmpty())
                 w.ZpEdits[std::size_t(i)]->setText(typed[i]);
         QVERIFY(b.clearLog());
@@ -368,8 +368,11 @@ private slots:
         QTest::addColumn<QString>("message");
         // The first P0B is the read for the backup; the one after the write reads the robot back.
         const QString failed = QStringLiteral("Zero Point writing failed.");
-        QTest::newRow("echo differs, values stored")
-            << "wrong echo" << QStringList{"L", "P0B", "P0E", "P0B"} << true << failed;
+        // The echo is compared at every servo, the first and the last included.
+        for (int servo : {0, 7, 15})
+            QTest::newRow(qPrintable(QStringLiteral("echo differs at servo %1, values stored").arg(servo)))
+                << QStringLiteral("wrong echo %1").arg(servo) << QStringList{"L", "P0B", "P0E", "P0B"} << true
+                << failed;
         QTest::newRow("no echo, nothing stored")
             << "ignored" << QStringList{"L", "P0B", "P0E", "P0B"} << false << failed;
         // A silent controller fails the backup's read already: nothing is written.
@@ -387,7 +390,7 @@ private slots:
         TForm1 &w = *b.w;
         w.BtZpRead->click();
         sim::RobotConfig config;
-        config.wrongWriteEcho = fault == QLatin1String("wrong echo");
+        config.wrongEchoServo = fault.startsWith(QLatin1String("wrong echo")) ? fault.section(QLatin1Char(' '), 2).toInt() : -1;
         config.ignoreWrites = fault == QLatin1String("ignored");
         config.silentController = fault == QLatin1String("silent");
         b.robot->setConfig(config);

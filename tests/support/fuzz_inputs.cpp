@@ -2,6 +2,7 @@
 
 #include "core/ini_file.h"
 #include "core/interface_texts.h"
+#include "core/zero_point_row.h"
 #include "link/receive_buffer.h"
 #include "protocol/controller_packet.h"
 
@@ -192,7 +193,7 @@ FuzzReport fuzzIniInputs(quint64 seed, quint64 cases)
 
         // Settings and zero-point keys read without harm.
         file.readString(QStringLiteral("RS-232"), QStringLiteral("COM Port A"), QStringLiteral("COM1"));
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < ServoCount; ++i)
             file.readString(QStringLiteral("LINK"), QStringLiteral("ID%1").arg(i), QStringLiteral("0"));
 
         // What the tool writes, it reads back unchanged, and other keys survive.

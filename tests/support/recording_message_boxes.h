@@ -15,6 +15,9 @@ public:
     QStringList errors;         // standard error box texts
     QStringList questions;      // "caption|text" of each Yes/No question
     QQueue<bool> answers;       // answers to questions; empty queue answers Yes
+    // "text|safe choice|risky choice" of each warning with two choices.
+    QStringList riskQuestions;
+    QQueue<bool> riskAnswers;   // true takes the risky choice; empty queue takes the default, the safe one
     QQueue<QString> openFiles;  // results of the open dialog; empty queue = cancel
     QQueue<QString> saveFiles;  // results of the save dialog; empty queue = cancel
     QStringList openFilters, saveFilters;
@@ -22,7 +25,7 @@ public:
     // Runs while a message is "on screen", before it is closed.
     std::function<void(const QString &)> onMessage;
     // Runs as any box or dialog opens, with its kind: "message", "question",
-    // "error", "open" or "save".
+    // "risk", "error", "open" or "save".
     std::function<void(const QString &)> onOpen;
     // How long each box stays open, as a user reading it would keep it: its
     // own event loop runs meanwhile, as a real modal box's does.
@@ -45,6 +48,12 @@ public:
     {
         errors.append(text);
         opened(QStringLiteral("error"));
+    }
+    bool confirmRisk(QWidget *, const QString &text, const QString &safeChoice, const QString &riskyChoice) override
+    {
+        riskQuestions.append(text + QLatin1Char('|') + safeChoice + QLatin1Char('|') + riskyChoice);
+        opened(QStringLiteral("risk"));
+        return riskAnswers.isEmpty() ? false : riskAnswers.dequeue();
     }
     QString getOpenFileName(QWidget *, const QString &filter, const QString &, const QString &startFolder,
                             const QString &sidebarFolder) override

@@ -340,7 +340,7 @@ QStringList numbers(const ZeroPointRow &row)
 QStringList queries()
 {
     QStringList out;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         out << QStringLiteral("Q%1").arg(i);
     return out;
 }
@@ -349,10 +349,10 @@ QStringList moves(Pose pose, const ZeroPointRow &from, const ZeroPointRow &zero,
 {
     QStringList out;
     std::array<std::vector<std::uint8_t>, 16> perServo;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         perServo[std::size_t(i)] = servoSteps(from[std::size_t(i)], poseTarget(pose, i, zero[std::size_t(i)]), steps);
     for (int s = 0; s <= steps; ++s)
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < ServoCount; ++i)
             out << QStringLiteral("M%1:%2").arg(i).arg(perServo[std::size_t(i)][std::size_t(s)]);
     return out;
 }

@@ -57,6 +57,7 @@ private slots:
                                          << "write takes FILE or --values, not both";
         QTest::newRow("write with neither") << QStringList{"write"} << "write needs FILE or --values";
         QTest::newRow("dry run elsewhere") << QStringList{"read", "--dry-run"} << "read does not take --dry-run";
+        QTest::newRow("no backup elsewhere") << QStringList{"backup", "--no-backup"} << "backup does not take --no-backup";
         QTest::newRow("port for a scan") << QStringList{"scan", "--port", "COM3"} << "scan does not take --port";
         QTest::newRow("port for the list") << QStringList{"ports", "--baud", "9600"} << "ports does not take --baud";
         QTest::newRow("out elsewhere") << QStringList{"read", "--out", "x"} << "read does not take --out";
@@ -86,6 +87,8 @@ private slots:
         QCOMPARE(line.baud, std::optional<int>(57600));
         QCOMPARE(line.values, std::optional<QString>(QStringLiteral(" 1, 2")));
         QVERIFY(line.json && line.dryRun && !line.help);
+        QVERIFY(!line.noBackup);
+        QVERIFY(parseCommandLine({"write", "a.INI", "--no-backup"}).line.noBackup);
         // A JSON report is asked for even when the words are wrong.
         QVERIFY(parseCommandLine({"read", "--bogus", "--json"}).line.json);
     }
@@ -122,19 +125,19 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("error"); // after "<path>: "; empty: loaded
         QByteArray good = "[LINK]\r\n";
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < ServoCount; ++i)
             good += "ID" + QByteArray::number(i) + "=" + QByteArray::number(Values[std::size_t(i)]) + "\r\n";
         QTest::newRow("as the window saves it") << good << "";
         QTest::newRow("other sections and comments") << QByteArray("; set 3\r\n[INFO]\r\nX=1\r\n") + good << "";
         QTest::newRow("missing key") << QByteArray(good).replace("ID9=140\r\n", "") << "[LINK] has no ID9";
         QTest::newRow("no section") << QByteArray("ID0=1\r\n") << "[LINK] has no ID0";
-        QTest::newRow("out of range") << QByteArray(good).replace("ID5=127", "ID5=300") << "ID5=300 is outside 0-255";
-        QTest::newRow("negative") << QByteArray(good).replace("ID5=127", "ID5=-4") << "ID5=-4 is outside 0-255";
+        QTest::newRow("out of range") << QByteArray(good).replace("ID5=127", "ID5=300") << "ID5=300 is outside 1-255";
+        QTest::newRow("negative") << QByteArray(good).replace("ID5=127", "ID5=-4") << "ID5=-4 is outside 1-255";
         QTest::newRow("no number") << QByteArray(good).replace("ID2=160", "ID2=16o") << "ID2=16o is not a whole number";
         QTest::newRow("NUL inside") << QByteArray(good).replace("ID2=160", QByteArray("ID2=1\0 2", 8))
                                     << "ID2=1\\x00 2 is not a whole number";
         QTest::newRow("zero, which the window refuses") << QByteArray(good).replace("ID4=110", "ID4=0")
-                                                        << "Zero Point Data invalid. (ID4=0)";
+                                                        << "ID4=0 is outside 1-255";
     }
     void zeroPointFiles()
     {

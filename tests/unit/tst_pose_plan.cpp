@@ -53,15 +53,15 @@ private slots:
 
     void planCoversEveryServoWithItsOwnIncrement()
     {
-        std::array<int, 16> start{}, target{};
-        for (int i = 0; i < 16; ++i) {
+        std::array<int, ServoCount> start{}, target{};
+        for (int i = 0; i < ServoCount; ++i) {
             start[std::size_t(i)] = 100 + i;
             target[std::size_t(i)] = 124 - i;
         }
         const PosePlan plan = planPose(start, target, 10, 244);
         QCOMPARE(plan.steps, 10);
         QCOMPARE(plan.intervalMs, 24);
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < ServoCount; ++i) {
             const std::vector<std::uint8_t> want = ::servoSteps(100 + i, 124 - i, 10);
             for (int s = 0; s <= 10; ++s)
                 QCOMPARE(int(plan.position(i, s)), int(want[std::size_t(s)]));

@@ -147,6 +147,7 @@ private slots:
     void writeThenReadSurvivesRestart();
     void zeroPointFileContents_data();
     void zeroPointFileContents();
+    void wrongWriteEchoStoresTheSentValues_data();
     void wrongWriteEchoStoresTheSentValues(); // and an ignored write stores nothing
     void directModeQueriesAndMoves();
     void silentServoDoesNotAnswer();
@@ -306,10 +307,19 @@ void TestVirtualRobot::zeroPointFileContents()
     QCOMPARE(list(robot.zeroPoints()), list(loaded ? WrittenValues : FactoryValues));
 }
 
+void TestVirtualRobot::wrongWriteEchoStoresTheSentValues_data()
+{
+    QTest::addColumn<int>("servo");
+    QTest::newRow("servo 0") << 0;
+    QTest::newRow("servo 7") << 7;
+    QTest::newRow("servo 15") << 15;
+}
+
 void TestVirtualRobot::wrongWriteEchoStoresTheSentValues()
 {
+    QFETCH(int, servo);
     RobotConfig config;
-    config.wrongWriteEcho = true;
+    config.wrongEchoServo = servo;
     VirtualRobot robot(config);
     QVERIFY(robot.start());
     SlaveEnd line(robot.portName());
@@ -317,13 +327,14 @@ void TestVirtualRobot::wrongWriteEchoStoresTheSentValues()
     const QByteArray echo = line.read(int(WriteEcho.size()), ReplyWaitMs);
     QCOMPARE(echo.size(), WriteEcho.size());
     QCOMPARE(echo.left(14), WriteEcho.left(14)); // same framing, length 16
-    int differing = 0;
+    QList<int> differing;
     for (int i = 14; i < 30; ++i)
-        differing += echo[i] != WriteEcho[i];
-    QCOMPARE(differing, 1);
+        if (echo[i] != WriteEcho[i])
+            differing << i - 14;
+    QCOMPARE(differing, QList<int>{servo});
     QCOMPARE(list(robot.zeroPoints()), list(WrittenValues));
 
-    config.wrongWriteEcho = false;
+    config.wrongEchoServo = -1;
     config.ignoreWrites = true;
     robot.setZeroPoints(FactoryValues);
     robot.setConfig(config);
@@ -682,6 +693,8 @@ void TestVirtualRobot::programOptions_data()
     QTest::newRow("unknown checksum kind") << QStringList{"--bad-checksum", "key"} << false;
     QTest::newRow("checksum count 0") << QStringList{"--bad-checksum", "read:0"} << false;
     QTest::newRow("noisy servo 16") << QStringList{"--noisy-servo", "16:1"} << false;
+    QTest::newRow("wrong echo of servo 0") << QStringList{"--wrong-echo=0"} << true;
+    QTest::newRow("wrong echo of servo 16") << QStringList{"--wrong-echo=16"} << false;
     QTest::newRow("noisy count not a number") << QStringList{"--noisy-servo", "3:x"} << false;
     QTest::newRow("value after =") << QStringList{"--firmware=0.200", "--mode=4"} << true;
     QTest::newRow("firmware without minor") << QStringList{"--firmware", "1"} << false;
@@ -712,7 +725,8 @@ void TestVirtualRobot::programOptions()
         QCOMPARE(int(c.firmwareMajor), 1);
         QCOMPARE(int(c.firmwareMinor), 12);
         QCOMPARE(int(c.platformMode), 2);
-        QVERIFY(c.silentController && c.wrongWriteEcho && c.strayByteBeforeReplies);
+        QVERIFY(c.silentController && c.strayByteBeforeReplies);
+        QCOMPARE(c.wrongEchoServo, 15); // the last servo when none is named
         QCOMPARE(c.versionAnswerFromAttempt, 3);
         QCOMPARE(c.replyDelayMs, 40);
         QCOMPARE(c.silentServo, 15);
@@ -732,6 +746,10 @@ void TestVirtualRobot::programOptions()
         QCOMPARE(options.config.corruptReads, 2);
         QCOMPARE(options.config.corruptServo, 0);
     }
+    if (QTest::currentDataTag() == QByteArray("wrong echo of servo 0"))
+        QCOMPARE(options.config.wrongEchoServo, 0);
+    if (QTest::currentDataTag() == QByteArray("none"))
+        QCOMPARE(options.config.wrongEchoServo, -1);
     if (QTest::currentDataTag() == QByteArray("noise on every servo, twice")) {
         QCOMPARE(options.config.noisyServo, -1);
         QCOMPARE(options.config.noisyAnswers, 2);

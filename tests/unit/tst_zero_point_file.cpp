@@ -40,7 +40,7 @@ BoxTexts defaultTexts()
 QByteArray linkSection(int changedKey = -1, const QByteArray &line = QByteArray())
 {
     QByteArray out = "[LINK]\r\n";
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < ServoCount; ++i) {
         if (i == changedKey) {
             if (!line.isEmpty())
                 out += line + "\r\n";

@@ -15,7 +15,7 @@ namespace {
 BoxTexts textsOf(const QStringList &list)
 {
     BoxTexts texts;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         texts[std::size_t(i)] = list.value(i);
     return texts;
 }
@@ -24,7 +24,7 @@ BoxTexts textsOf(const QStringList &list)
 QStringList row(const QList<QPair<int, QString>> &changes = {})
 {
     QStringList texts;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         texts << QString::number(100 + i);
     for (const auto &c : changes)
         texts[c.first] = c.second;
@@ -117,7 +117,7 @@ private slots:
         ZeroPointRow robot{};
         robot.fill(100);
         robot[2] = 0; // unset: its colour stays
-        std::array<int, 16> values{};
+        std::array<int, ServoCount> values{};
         values.fill(100);
         values[1] = 101;
         values[2] = 50;

@@ -23,7 +23,7 @@ QStringList windowControls()
                       "Panel5",    "Image1",     "ButtonListCb", "Edit1",     "SendBtn"};
     for (int i = 9; i <= 23; ++i)
         names << QStringLiteral("Label%1").arg(i);
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         names << QStringLiteral("UpDown%1").arg(i) << QStringLiteral("ZpEdit%1").arg(i);
     for (const KeyButton &key : KeyButtons)
         names << QLatin1String(key.control);

@@ -481,7 +481,7 @@ void TestControls::designUpDowns()
     QWidget w;
     Ui::TForm1 ui;
     ui.setupUi(&w);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < ServoCount; ++i) {
         auto *b = w.findChild<UpDownButton *>(QStringLiteral("UpDown%1").arg(i));
         QVERIFY(b);
         QCOMPARE(b->parentWidget(), ui.ZpGB);
@@ -504,7 +504,7 @@ void TestControls::designZeroRowLabelsFollowGroupFont()
     QFont language(QStringLiteral("Nanum Gothic"), 14);
     language.setBold(true);
     ui.ZpGB->setFont(language);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < ServoCount; ++i) {
         const QString name = i == 0 ? QStringLiteral("Label7") : QStringLiteral("Label%1").arg(i + 8);
         auto *label = ui.ZpGB->findChild<QLabel *>(name);
         QVERIFY2(label, qPrintable(name));

@@ -188,7 +188,7 @@ private slots:
         QVERIFY(activate(w));
         QStringList expected{"ComPortCb1A", "BaudRateCb1A", "BtHandy",      "BtPortScan", "BtZpRead",  "BtZpWrite",
                              "CBoxRun1",    "CBoxRun2",     "BtSetDefault", "BtLoadFile", "BtSaveFile"};
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < ServoCount; ++i)
             expected << QStringLiteral("ZpEdit%1").arg(i);
         expected << "ButtonListCb" << "Edit1" << "SendBtn";
 

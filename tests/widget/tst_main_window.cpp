@@ -60,7 +60,7 @@ private slots:
     {
         WindowFixture fx;
         TForm1 &w = fx.create();
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < ServoCount; ++i) {
             QLineEdit *box = w.ZpEdits[i];
             QVERIFY(box);
             QCOMPARE(box->parentWidget(), w.ZpGB);

@@ -132,7 +132,7 @@ private slots:
 
         // The labels and the boxes of the zero-point row follow the group's font.
         const QList<QLabel *> labels = servoLabels(w);
-        QCOMPARE(labels.size(), 16);
+        QCOMPARE(labels.size(), ServoCount);
         for (QWidget *child : QList<QWidget *>(labels.begin(), labels.end()) + QList<QWidget *>(w.ZpEdits.begin(), w.ZpEdits.end())) {
             QCOMPARE(child->font().family(), QStringLiteral("Arial"));
             QCOMPARE(child->font().pointSize(), 8);

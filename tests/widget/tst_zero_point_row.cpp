@@ -45,7 +45,7 @@ void writeText(const QString &path, const QByteArray &bytes)
 QByteArray linkFile(const ZeroPointRow &row)
 {
     QByteArray out = "[LINK]\n";
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < ServoCount; ++i)
         out += "ID" + QByteArray::number(i) + "=" + QByteArray::number(row[std::size_t(i)]) + "\n";
     return out;
 }
@@ -150,7 +150,7 @@ private slots:
         w.ZpEdits[2]->setText(QStringLiteral("abc"));
         w.UpDown5->setPosition(130);
         w.BtSetDefault->click();
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < ServoCount; ++i) {
             QCOMPARE(w.ZpEdits[i]->text(), QString::number(DefaultZeroPoints[i]));
             QCOMPARE(w.UpDowns[i]->position(), int(DefaultZeroPoints[i]));
         }

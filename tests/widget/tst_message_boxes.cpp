@@ -1,0 +1,100 @@
+// The real message boxes: a warning that offers a risky choice keeps the safe
+// one as its default, so a reflexive Enter never takes the risk.
+#include "app/message_boxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString Safe = QStringLiteral("Do not write");
+const QString Risky = QStringLiteral("Write without a backup");
+
+// The offscreen platform warns whenever a real message box fixes its size,
+// and the suite makes every warning fatal. This test lets that one warning
+// pass and collects any other, which fails the test.
+const bool fatalWarningsOff = [] {
+    qunsetenv("QT_FATAL_WARNINGS");
+    return true;
+}();
+QtMessageHandler previousHandler = nullptr;
+QStringList otherWarnings;
+
+void passSizeHintWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        otherWarnings << message;
+    previousHandler(type, context, message);
+}
+
+} // namespace
+
+class TestMessageBoxes : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(fatalWarningsOff);
+        previousHandler = qInstallMessageHandler(passSizeHintWarning);
+    }
+    void cleanup() { QCOMPARE(otherWarnings, QStringList()); }
+
+    void riskIsTakenOnlyByItsOwnButton_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("risky");
+        QTest::newRow("Enter") << "enter" << false;
+        QTest::newRow("Escape") << "escape" << false;
+        QTest::newRow("the safe button") << "safe" << false;
+        QTest::newRow("the risky button") << "risky" << true;
+    }
+    void riskIsTakenOnlyByItsOwnButton()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, risky);
+        QString defaultButton;
+        QStringList buttons;
+        // Answers the box once it is up, from inside its own event loop.
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text();
+            if (answer == QLatin1String("enter")) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            if (answer == QLatin1String("escape")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            const QString chosen = answer == QLatin1String("risky") ? Risky : Safe;
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text() == chosen) {
+                    b->click();
+                    return;
+                }
+            }
+        });
+        poll.start();
+        QtMessageBoxes boxes;
+        const bool taken = boxes.confirmRisk(nullptr, QStringLiteral("No backup could be made."), Safe, Risky);
+        QCOMPARE(taken, risky);
+        QCOMPARE(defaultButton, Safe);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{Safe, Risky}));
+    }
+};
+
+QTEST_MAIN(TestMessageBoxes)
+#include "tst_message_boxes.moc"
