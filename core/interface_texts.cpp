@@ -87,6 +87,7 @@ const KeyedText AddedTexts[] = {
     {Text::KeyPadName, u"리모컨 키 패드"},
     {Text::SampleBoxName, u"영점 상자 견본"},
     {Text::TrimRefusedBusy, u"서보 %1의 값은 바꾸지 않았습니다: 로봇 작업이 진행 중입니다. 작업이 끝난 뒤 다시 조정하세요."},
+    {Text::SettingsElsewhere, u"설정은 %1에 저장됩니다. 프로그램 옆의 %2에는 쓸 수 없습니다."},
     {0, nullptr}, // placeholder; entries go above it, in key order
 };
 

@@ -94,7 +94,8 @@ enum Key : int {
     KeyPadName,              // Panel5
     SampleBoxName,           // ZpEditSample
     TrimRefusedBusy,         // log: servo %1 not trimmed, a robot operation is running
-    Last = TrimRefusedBusy,
+    SettingsElsewhere,       // log: the settings are kept in %1, since %2 (beside the program) cannot be written
+    Last = SettingsElsewhere,
 };
 } // namespace Text
 
