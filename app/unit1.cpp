@@ -11,6 +11,9 @@
 #include "calibration/zero_point_tables.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <exception>
 
 TForm1::TForm1(QWidget *parent)
@@ -51,6 +54,8 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     ButtonListCb->setCurrentIndex(-1);
     ButtonListCb->setEditText(QStringLiteral("Button List"));
     installPortDetails(ComPortCb1A);
+    // The log only grows; an undo history would grow with it.
+    Memo1->setUndoRedoEnabled(false);
 
     connectHandlers();
     guarded([this] { FormCreate(); });
@@ -114,6 +119,11 @@ void TForm1::FormCreate()
         messages().ShowMessage(this, refusal);
     if (!movedFrom_.isEmpty())
         appendLog(uiTexts[Text::AdapterMoved].arg(movedFrom_, ComPortCb1A->currentText()));
+    // Settings that cannot be saved beside the program are kept in the
+    // user's configuration folder; say where, so nobody edits the other file.
+    if (options_.settingsPath != options_.fallbackSettingsPath && !canSaveSettingsAt(options_.settingsPath))
+        appendLog(uiTexts[Text::SettingsElsewhere].arg(QDir::toNativeSeparators(options_.fallbackSettingsPath),
+                                                       QDir::toNativeSeparators(options_.settingsPath)));
 }
 
 void TForm1::restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter)
@@ -142,8 +152,20 @@ void TForm1::clearLog()
 
 void TForm1::appendLog(const QString &line)
 {
+    // The new line is added at the end, so a long session's log stays cheap:
+    // the text is never rebuilt. A block per line, also for an empty first
+    // line, keeps the text equal to the lines joined by line breaks; one edit
+    // block makes it one change, seen with the lines already up to date.
     logLines_.append(line);
-    Memo1->setPlainText(logLines_.join(QLatin1Char('\n')));
+    QTextCursor end(Memo1->document());
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    if (logLines_.size() > 1)
+        end.insertBlock();
+    end.insertText(line);
+    end.endEditBlock();
+    QScrollBar *bar = Memo1->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void TForm1::guarded(const std::function<void()> &body)

@@ -3,6 +3,7 @@
 #include "link/comport.h"
 #include "protocol/controller_exchange.h"
 #include "sim/virtual_robot.h"
+#include "support/window_controls.h"
 #include "support/robot_window.h"
 #include "support/window_fixture.h"
 #include "app/updown_button.h"
@@ -10,6 +11,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -127,7 +129,7 @@ void measurePoses(int runs, WindowFigures &out)
         b.robot->setServoPositions(PoseStanding);
         b.clearLog(); // also waits until the last run's frames are through
         firstMove = 0;
-        w.CBoxRun1->setChecked(true);
+        ui(w).CBoxRun1->setChecked(true);
         w.CBoxRun1Click();
         const double poseMs = msSince(firstMove.load());
 
@@ -148,7 +150,7 @@ void measurePoses(int runs, WindowFigures &out)
             out.poseDurationErrorMs.add(std::abs(poseMs - 11 * 24.0));
             out.poseStepSpreadMs.add(spreads.max());
         }
-        w.CBoxRun1->setChecked(false);
+        ui(w).CBoxRun1->setChecked(false);
         w.CBoxRun1Click();
     }
     b.watchFrames(nullptr);
@@ -179,7 +181,6 @@ struct Named {
     Series WindowFigures::*series;
 };
 constexpr Named ChildSeries[] = {
-    {"handshake_overhead_ms", &WindowFigures::handshakeOverheadMs},
     {"reply_latency_us", &WindowFigures::replyLatencyUs},
     {"pose_step_error_median_ms", &WindowFigures::poseStepErrorMedianMs},
     {"pose_step_error_max_ms", &WindowFigures::poseStepErrorMaxMs},
@@ -213,14 +214,75 @@ Series parseSeries(const QByteArray &out, const char *name)
 int runWindowChild(bool quick)
 {
     WindowFigures f;
-    for (double ms : measureHandshakeMs(quick ? 3 : 10).values)
-        f.handshakeOverheadMs.add(ms - 100.0);
     f.replyLatencyUs = measureReplyLatencyUs(quick ? 20 : 100);
     measurePoses(quick ? 3 : 7, f);
     for (const Named &n : ChildSeries)
         printSeries(n.name, f.*n.series);
     std::fflush(stdout);
     return 0;
+}
+
+int runHandshakeChild(bool quick)
+{
+    Series s;
+    for (double ms : measureHandshakeMs(quick ? 3 : 10).values)
+        s.add(ms - 100.0);
+    printSeries("handshake_overhead_ms", s);
+    std::fflush(stdout);
+    return 0;
+}
+
+Series measureHandshakeAs(const QString &self, const Platform &platform, const ChildUser &user, bool quick,
+                          QString *problem)
+{
+    QProcess child;
+    usePlatform(child, platform);
+    ChildAccount account(child, user);
+    child.start(self, quick ? QStringList{QStringLiteral("--child-handshake"), QStringLiteral("--quick")}
+                            : QStringList{QStringLiteral("--child-handshake")});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        *problem = QStringLiteral("handshake child as %1 failed on %2 (exit %3): %4")
+                       .arg(user.label, platform.label)
+                       .arg(child.exitCode())
+                       .arg(QString::fromLocal8Bit(child.readAllStandardError()).trimmed().left(300));
+        return {};
+    }
+    return parseSeries(child.readAllStandardOutput(), "handshake_overhead_ms");
+}
+
+Series measureCliRuns(const QString &program, const QStringList &arguments, int runs, QString *problem)
+{
+    Series s;
+    sim::VirtualRobot robot;
+    if (!startRobot(robot)) {
+        *problem = QStringLiteral("the virtual robot did not start");
+        return s;
+    }
+    // The program's settings and backups go to a folder of the run's own.
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        env.insert(QString::fromLatin1(name), home.path());
+    QStringList args = arguments;
+    args.replaceInStrings(QStringLiteral("{port}"), QString::fromStdString(robot.portName()));
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(program, args);
+        const bool finished = child.waitForFinished(10000);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            *problem = QStringLiteral("%1 %2 failed (exit %3): %4")
+                           .arg(program, arguments.join(QLatin1Char(' ')))
+                           .arg(child.exitCode())
+                           .arg(QString::fromLocal8Bit(child.readAllStandardError()).trimmed().left(300));
+            return s;
+        }
+        s.add(seconds);
+    }
+    return s;
 }
 
 WindowFigures measureWindowFigures(const QString &self, const Platform &platform, bool quick)

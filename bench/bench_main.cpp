@@ -21,6 +21,7 @@ struct Goal {
 
 // Goals for the figures on the X server, compared with the median of the runs.
 constexpr Goal HandshakeGoal{5, "<= 5"};
+constexpr Goal HandshakeOffscreenGoal{3, "<= 3"};
 constexpr Goal StepMedianGoal{0.5, "<= 0.5"};
 constexpr Goal StepWorstGoal{2, "<= 2"};
 constexpr Goal DurationGoal{2, "<= 2"};
@@ -35,14 +36,23 @@ void cell(const Series &s)
         std::printf(" %8.2f [%7.2f..%7.2f]", s.median(), s.min(), s.max());
 }
 
-void row(const char *name, const Series &off, const Series &x, const char *unit, const Goal *goal = nullptr)
+const char *verdict(const Series &s, const Goal &goal)
+{
+    return s.empty() ? "no figure" : s.median() <= goal.limit ? "met" : "MISSED";
+}
+
+// offGoal, when given, is the goal of the offscreen figure too.
+void row(const char *name, const Series &off, const Series &x, const char *unit, const Goal *goal = nullptr,
+         const Goal *offGoal = nullptr)
 {
     std::printf("%-28s", name);
     cell(off);
     cell(x);
     std::printf("  %-5s", unit);
     if (goal)
-        std::printf(" %-8s %s", goal->text, x.empty() ? "no figure" : x.median() <= goal->limit ? "met" : "MISSED");
+        std::printf(" %-8s %s", goal->text, verdict(x, *goal));
+    if (offGoal)
+        std::printf("; offscreen %s %s", offGoal->text, verdict(off, *offGoal));
     std::printf("\n");
 }
 
@@ -60,6 +70,10 @@ int main(int argc, char **argv)
     if (argc >= 2 && !std::strcmp(argv[1], "--child-window")) {
         QApplication app(argc, argv);
         return runWindowChild(argc >= 3 && !std::strcmp(argv[2], "--quick"));
+    }
+    if (argc >= 2 && !std::strcmp(argv[1], "--child-handshake")) {
+        QApplication app(argc, argv);
+        return runHandshakeChild(argc >= 3 && !std::strcmp(argv[2], "--quick"));
     }
     if (argc >= 2 && !std::strcmp(argv[1], "--child-startup")) {
         QApplication app(argc, argv);
@@ -98,7 +112,15 @@ int main(int argc, char **argv)
     const QString xLabel = x.ok() ? x.platform().label : QStringLiteral("X server");
     std::printf("%-28s %-26s %-26s  %-5s %s\n", "figure", "offscreen", qPrintable(xLabel), "unit", "goal on X");
     std::printf("%-28s %-26s %s\n", "", "median [min..max]", " median [min..max]");
-    row("handshake overhead", off.handshakeOverheadMs, onX.handshakeOverheadMs, "ms", &HandshakeGoal);
+    QStringList problems{off.problem, onX.problem};
+    for (const ChildUser &user : childUsers()) {
+        QString problem;
+        const Series userOff = measureHandshakeAs(self, offscreenPlatform(), user, quick, &problem);
+        const Series userX = x.ok() ? measureHandshakeAs(self, x.platform(), user, quick, &problem) : Series{};
+        problems << problem;
+        const QByteArray name = "handshake overhead, " + user.label.toLocal8Bit();
+        row(name.constData(), userOff, userX, "ms", &HandshakeGoal, &HandshakeOffscreenGoal);
+    }
     row("pose step error, median", off.poseStepErrorMedianMs, onX.poseStepErrorMedianMs, "ms", &StepMedianGoal);
     row("pose step error, worst", off.poseStepErrorMaxMs, onX.poseStepErrorMaxMs, "ms", &StepWorstGoal);
     row("whole-pose duration error", off.poseDurationErrorMs, onX.poseDurationErrorMs, "ms", &DurationGoal);
@@ -118,14 +140,25 @@ int main(int argc, char **argv)
     single("rx throughput", rx, "MB/s", problem.isEmpty() ? "1 MiB, every byte checked" : qPrintable(problem));
     single("peak RSS", measurePeakRssMb(self, quick ? 1 : 3), "MB", "connect, read, write, close");
 
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../zeropoint-cli");
+    QString cliProblem;
+    const int cliRuns = quick ? 10 : 50;
+    single("zeropoint-cli --version", measureCliRuns(cli, {QStringLiteral("--version")}, cliRuns, &cliProblem), "s",
+           "process start and exit, the floor");
+    single("zeropoint-cli read", measureCliRuns(cli, {QStringLiteral("read"), QStringLiteral("--port"),
+                                                      QStringLiteral("{port}")}, cliRuns, &cliProblem),
+           "s", "goal <= 0.13 (the handshake waits 0.10)");
+    problems << cliProblem;
+
     for (int n : {1, 4, 8}) {
         const QByteArray name = "scan over n silent ports, n=" + QByteArray::number(n);
         single(name.constData(), measureScanOverSilentPorts(n, quick ? 1 : 3), "ms", "goal <= 1900");
     }
 
     std::printf("\nload average %.2f at the end\n", loadAverage());
-    for (const QString &p : {off.problem, onX.problem})
-        if (!p.isEmpty())
-            std::printf("problem: %s\n", qPrintable(p));
-    return problem.isEmpty() && off.problem.isEmpty() && onX.problem.isEmpty() ? 0 : 1;
+    problems << problem;
+    problems.removeAll(QString());
+    for (const QString &p : problems)
+        std::printf("problem: %s\n", qPrintable(p));
+    return problems.isEmpty() ? 0 : 1;
 }

@@ -1,7 +1,13 @@
 #include "bench_platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 
 Platform offscreenPlatform()
 {
@@ -78,4 +84,46 @@ double loadAverage()
     bool ok = false;
     const double v = f.readAll().split(' ').value(0).toDouble(&ok);
     return ok ? v : -1;
+}
+
+QList<ChildUser> childUsers()
+{
+    QList<ChildUser> users{{QString::fromLocal8Bit(getpwuid(geteuid()) ? getpwuid(geteuid())->pw_name : "me"), -1, -1}};
+    if (geteuid() == 0) {
+        if (const passwd *nobody = getpwnam("nobody"))
+            users.append({QStringLiteral("nobody"), int(nobody->pw_uid), int(nobody->pw_gid)});
+    }
+    return users;
+}
+
+ChildAccount::ChildAccount(QProcess &child, const ChildUser &user)
+{
+    if (user.uid < 0)
+        return;
+    // A runtime folder of the user's own, as a login session gives one.
+    runtimeDir_ = QDir::temp().filePath(QStringLiteral("zp-bench-runtime-%1-%2").arg(user.uid).arg(getpid()));
+    QDir().mkpath(runtimeDir_);
+    if (chown(QFile::encodeName(runtimeDir_).constData(), uid_t(user.uid), gid_t(user.gid)) != 0)
+        return;
+    QFile::setPermissions(runtimeDir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = child.processEnvironment();
+    if (env.isEmpty())
+        env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
+    env.insert(QStringLiteral("HOME"), runtimeDir_);
+    child.setProcessEnvironment(env);
+    const uid_t uid = uid_t(user.uid);
+    const gid_t gid = gid_t(user.gid);
+    child.setChildProcessModifier([uid, gid] {
+        // Between fork and exec: only async-signal-safe calls. The order
+        // matters: groups and group first, while still privileged.
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+            _exit(126);
+    });
+}
+
+ChildAccount::~ChildAccount()
+{
+    if (!runtimeDir_.isEmpty())
+        QDir(runtimeDir_).removeRecursively();
 }

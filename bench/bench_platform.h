@@ -1,5 +1,6 @@
 #pragma once
 #include <QProcess>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -34,6 +35,29 @@ private:
 
 // Runs `child` with the platform's environment.
 void usePlatform(QProcess &child, const Platform &platform);
+
+// The account a child runs as. Started as root, the benchmark measures the
+// window a second time as `nobody`: root skips permission checks and sees
+// every process's files, so its figures can differ from a normal user's.
+struct ChildUser {
+    QString label;  // column heading: "root", "nobody"
+    int uid = -1;   // -1: this process's own user
+    int gid = -1;
+};
+
+// This process's user, and `nobody` as well when this process runs as root.
+QList<ChildUser> childUsers();
+
+// Runs `child` as `user`, with a private runtime folder that user owns (Qt
+// asks for one); the folder goes with the returned object.
+class ChildAccount {
+public:
+    ChildAccount(QProcess &child, const ChildUser &user);
+    ~ChildAccount();
+
+private:
+    QString runtimeDir_;
+};
 
 // The one-minute load average from /proc/loadavg, or -1.
 double loadAverage();

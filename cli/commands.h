@@ -16,5 +16,7 @@ CommandReport runPose(const CommandLine &line);
 CommandReport runKey(const CommandLine &line);
 
 // Runs the program on its arguments (without the program's name): prints
-// the results and errors, returns the exit status.
+// the results and errors, returns the exit status. It closes standard output
+// at the end, to learn whether every result reached it, so it runs once per
+// process.
 int runProgram(const QStringList &arguments);

@@ -8,15 +8,35 @@
 
 namespace {
 
-// The signal handler only writes a byte into a pipe; the event loop reads it.
-int wakeFds[2] = {-1, -1};
-struct sigaction previousAction;
+// The signals that ask the program to stop, and what each one's exit status is.
+constexpr struct {
+    int signal;
+    int exitStatus;
+} Watched[] = {
+    {SIGINT, InterruptWatch::CtrlCStatus},
+    {SIGTERM, InterruptWatch::TerminateStatus},
+    {SIGHUP, InterruptWatch::HangUpStatus},
+};
+constexpr int WatchedCount = int(sizeof Watched / sizeof Watched[0]);
 
-extern "C" void onInterrupt(int)
+// The signal handler only writes the signal's number into a pipe; the event
+// loop reads it.
+int wakeFds[2] = {-1, -1};
+struct sigaction previousActions[WatchedCount];
+
+extern "C" void onStopSignal(int signal)
 {
-    const char byte = 1;
+    const char byte = char(signal);
     const ssize_t written = ::write(wakeFds[1], &byte, 1);
     (void)written;
+}
+
+int exitStatusOf(int signal)
+{
+    for (const auto &w : Watched)
+        if (w.signal == signal)
+            return w.exitStatus;
+    return InterruptWatch::CtrlCStatus;
 }
 
 } // namespace
@@ -33,22 +53,26 @@ InterruptWatch::InterruptWatch(QObject *parent)
     auto *notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         char bytes[16];
-        while (::read(wakeFds[0], bytes, sizeof bytes) > 0) {
+        ssize_t n = 0;
+        while ((n = ::read(wakeFds[0], bytes, sizeof bytes)) > 0) {
+            for (ssize_t i = 0; i < n; ++i)
+                deliver(exitStatusOf(bytes[i]));
         }
-        deliver();
     });
     struct sigaction action {};
-    action.sa_handler = onInterrupt;
+    action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &previousAction);
+    for (int i = 0; i < WatchedCount; ++i)
+        ::sigaction(Watched[i].signal, &action, &previousActions[i]);
 }
 
 InterruptWatch::~InterruptWatch()
 {
     if (wakeFds[0] < 0)
         return;
-    ::sigaction(SIGINT, &previousAction, nullptr);
+    for (int i = 0; i < WatchedCount; ++i)
+        ::sigaction(Watched[i].signal, &previousActions[i], nullptr);
     ::close(wakeFds[0]);
     ::close(wakeFds[1]);
     wakeFds[0] = wakeFds[1] = -1;

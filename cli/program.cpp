@@ -5,6 +5,7 @@
 #include "cli/help_text.h"
 
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <exception>
 
 namespace {
@@ -44,6 +45,28 @@ QString helpFor(const CommandLine &line)
     return about == Command::None ? programHelp() : commandHelp(about);
 }
 
+// Ends the output: a result that did not reach standard output turns the
+// run into a failure (exit 1), and when the robot's zero points were written
+// the error line still says so and names the backup, since the result that
+// would have told it is lost.
+int finish(const CommandReport &report)
+{
+    const QString why = finishResults();
+    if (why.isEmpty())
+        return report.exitCode;
+    QString line = QStringLiteral("zeropoint-cli: the result could not be written to standard output: %1").arg(why);
+    const QJsonValue written = report.fields.value(QStringLiteral("written"));
+    if (written.isBool() && written.toBool())
+        line += QStringLiteral("; the robot's zero points WERE written");
+    else if (!written.isUndefined() && !written.isBool())
+        line += QStringLiteral("; the robot may hold the new zero points");
+    const QString backup = report.fields.value(QStringLiteral("backup")).toString();
+    if (!backup.isEmpty())
+        line += QStringLiteral("; its earlier values are in %1").arg(backup);
+    printProgress(line);
+    return report.exitCode != ExitCode::Success ? report.exitCode : ExitCode::RobotFailed;
+}
+
 void print(const CommandLine &line, const CommandReport &report)
 {
     if (!report.error.isEmpty())
@@ -69,16 +92,16 @@ int runProgram(const QStringList &arguments)
         if (!line.json)
             report.error += QStringLiteral("\nTry 'zeropoint-cli --help'.");
         print(line, report);
-        return report.exitCode;
+        return finish(report);
     }
     if (line.version) {
         printResult(versionText());
-        return ExitCode::Success;
+        return finish({});
     }
     if (line.help || line.command == Command::Help) {
         // Help is text for people, with or without --json.
         printResult(helpFor(line));
-        return ExitCode::Success;
+        return finish({});
     }
 
     CommandReport report;
@@ -89,5 +112,5 @@ int runProgram(const QStringList &arguments)
         report.error = QString::fromUtf8(e.what());
     }
     print(line, report);
-    return report.exitCode;
+    return finish(report);
 }

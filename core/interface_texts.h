@@ -95,7 +95,8 @@ enum Key : int {
     SampleBoxName,           // ZpEditSample
     TrimRefusedBusy,         // log: servo %1 not trimmed, a robot operation is running
     ChecksumsDiffer,         // log: the controller on port %1 computes reply checksums its own way; replies taken as they come
-    Last = ChecksumsDiffer,
+    SettingsElsewhere,       // log: the settings are kept in %1, since %2 (beside the program) cannot be written
+    Last = SettingsElsewhere,
 };
 } // namespace Text
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <optional>
 
@@ -70,11 +71,22 @@ QString fallbackPortSettingsPath(const QString &fileName)
                               : fileName);
 }
 
+bool canSaveSettingsAt(const QString &path)
+{
+    const QFileInfo file(path);
+    if (file.exists() && !file.isFile())
+        return false; // a folder or a device is never replaced
+    QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.zeropoint-probe-XXXXXX"));
+    return probe.open();
+}
+
 PortSettings readPortSettings(const QString &path, const QString &fallback, QStringList *refused)
 {
     std::optional<IniFile> found = readable(path, refused);
-    if (!found && !fallback.isEmpty())
-        found = readable(fallback, refused);
+    if (!fallback.isEmpty() && (!found || !canSaveSettingsAt(path))) {
+        if (std::optional<IniFile> written = readable(fallback, refused))
+            found = written;
+    }
     const IniFile file = found.value_or(IniFile());
     PortSettings settings;
     settings.portName = file.readString(Section, PortKey, settings.portName);

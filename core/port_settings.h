@@ -27,11 +27,20 @@ QString portSettingsPath();
 // reads the window's settings).
 QString fallbackPortSettingsPath(const QString &fileName = QString());
 
-// Reads the file at path whenever it can be read; the one at fallback only
-// when it cannot (missing, unreadable, not a regular file, too large). Missing
-// keys give the defaults; a speed index that is not a whole number gives 12.
-// *refused gets the reason for each file that stands there but was refused
-// for what it is (not a regular file, too large), so start-up can say so.
+// Whether the settings can be saved at path: nothing but a regular file
+// stands there, and a new file can be made in its folder, which the atomic
+// save needs. Tried for real, since permission bits
+// do not tell it for the superuser or on a read-only filesystem.
+bool canSaveSettingsAt(const QString &path);
+
+// Reads the settings where they are written: the file at path when it can be
+// read and saved; the one at fallback when path cannot be read (missing,
+// unreadable, not a regular file, too large) or cannot be saved, since every
+// close then writes fallback. A file at path that can be read but not saved
+// is still read while fallback holds none. Missing keys give the defaults; a
+// speed index that is not a whole number gives 12. *refused gets the reason
+// for each file that stands there but was refused for what it is (not a
+// regular file, too large), so start-up can say so.
 PortSettings readPortSettings(const QString &path, const QString &fallback, QStringList *refused = nullptr);
 
 // Writes the two keys (and the adapter's, when given), keeping everything else the file holds, atomically to

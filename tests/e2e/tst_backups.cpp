@@ -6,6 +6,7 @@
 #include "calibration/calibration_messages.h"
 #include "calibration/info_section.h"
 #include "core/ini_file.h"
+#include "support/window_controls.h"
 #include "support/robot_window.h"
 #include "support/small_filesystem.h"
 #include "support/zero_point_row.h"
@@ -54,10 +55,10 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
-        w.UpDown3->clickHalf(UpDownButton::Up);   // 71
-        w.UpDown12->clickHalf(UpDownButton::Down); // 124
-        w.BtZpWrite->click();
+        ui(w).BtZpRead->click();
+        ui(w).UpDown3->clickHalf(UpDownButton::Up);   // 71
+        ui(w).UpDown12->clickHalf(UpDownButton::Down); // 124
+        ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
         ZeroPointRow written = Robot;
         written[3] = 71;
@@ -73,24 +74,24 @@ private slots:
         QCOMPARE(info.result, QStringLiteral("ok"));
         QVERIFY(info.written.has_value());
         QCOMPARE(*info.written, written);
-        QCOMPARE(info.port, w.ComPortCb1A->currentText());
+        QCOMPARE(info.port, ui(w).ComPortCb1A->currentText());
         QCOMPARE(info.firmware, QStringLiteral("1.7"));
 
         // Loading the backup shows what it changes, and writing it undoes the write.
         b.fx.boxes.openFiles.enqueue(path);
-        w.BtLoadFile->click();
+        ui(w).BtLoadFile->click();
         QCOMPARE(b.fx.boxes.openStartFolders.last(), home.folder()); // no folder chosen before
         QCOMPARE(b.fx.boxes.openSidebarFolders.last(), home.folder());
         QCOMPARE(w.logLines().last(),
                  w.uiTexts[Text::LoadChanges].arg(QString::fromUtf16(u"3: 71\u219270, 12: 124\u2192125")));
         b.fx.boxes.messages.clear();
-        w.BtZpWrite->click();
+        ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
         QCOMPARE(row(b.robot->zeroPoints()), Robot);
         QCOMPARE(home.files().size(), 2); // the undo has a backup of its own
 
         // The next load dialog opens where the user picked the last file.
-        w.BtLoadFile->click();
+        ui(w).BtLoadFile->click();
         QCOMPARE(b.fx.boxes.openStartFolders.last(), home.folder());
     }
 
@@ -109,13 +110,13 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         sim::RobotConfig config;
         config.wrongEchoServo = wrongEcho ? ServoCount - 1 : -1;
         config.ignoreWrites = !wrongEcho;
         b.robot->setConfig(config);
-        w.UpDown0->clickHalf(UpDownButton::Up);
-        w.BtZpWrite->click();
+        ui(w).UpDown0->clickHalf(UpDownButton::Up);
+        ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteFailed});
         QCOMPARE(home.files().size(), 1);
         const IniFile file = IniFile::load(home.folder() + QLatin1Char('/') + home.files().first());
@@ -157,12 +158,12 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
-        w.UpDown0->clickHalf(UpDownButton::Up);
+        ui(w).BtZpRead->click();
+        ui(w).UpDown0->clickHalf(UpDownButton::Up);
         QVERIFY(b.clearLog());
         if (writeAnyway)
             b.fx.boxes.riskAnswers.enqueue(true);
-        w.BtZpWrite->click();
+        ui(w).BtZpWrite->click();
         const QStringList question = b.fx.boxes.riskQuestions.value(0).split(QLatin1Char('|'));
         QCOMPARE(b.fx.boxes.riskQuestions.size(), 1);
         QVERIFY2(question.first().contains(QDir::toNativeSeparators(folder)), qPrintable(question.first()));

@@ -1,5 +1,6 @@
 // Zero-point read, write, pose moves, defaults and files against the virtual
 // robot over a real serial port.
+#include "support/window_controls.h"
 #include "support/zero_point_row.h"
 #include "app/box_colors.h"
 #include "core/conversions.h"
@@ -63,7 +64,7 @@ private slots:
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
 
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         QVERIFY(b.fx.boxes.messages.isEmpty());
         QCOMPARE(w.RobotZeroPoints, Robot);
         QCOMPARE(texts(w), numbers(Robot));
@@ -73,7 +74,7 @@ private slots:
         QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B"}));
         QVERIFY(b.clearLog());
 
-        w.UpDown3->clickHalf(UpDownButton::Up); // 71
+        ui(w).UpDown3->clickHalf(UpDownButton::Up); // 71
         QCOMPARE(boxColor(w.ZpEdits[3]), QColor(Colors::Red));
         w.ZpEdits[5]->setText(QStringLiteral("200")); // typed; the up/down does not see it
         QVERIFY(w.ZpNotWritten);
@@ -81,9 +82,9 @@ private slots:
         // While the success message is up, the row still holds the old robot values.
         bool oldWhileShown = false;
         b.fx.boxes.onMessage = [&](const QString &) {
-            oldWhileShown = w.RobotZeroPoints[3] == 70 && w.UpDown5->position() == 127 && w.ZpNotWritten;
+            oldWhileShown = w.RobotZeroPoints[3] == 70 && ui(w).UpDown5->position() == 127 && w.ZpNotWritten;
         };
-        w.BtZpWrite->click();
+        ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
         QVERIFY(oldWhileShown);
 
@@ -94,7 +95,7 @@ private slots:
         QCOMPARE(w.RobotZeroPoints, written);
         QCOMPARE(texts(w), numbers(written));
         QCOMPARE(colours(w), QList<QColor>(16, QColor(Colors::White)));
-        QCOMPARE(w.UpDown5->position(), 200);
+        QCOMPARE(ui(w).UpDown5->position(), 200);
         QVERIFY(!w.ZpNotWritten);
         // The robot's values are read for the backup before the write.
         QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B", "P0E"}));
@@ -120,10 +121,10 @@ private slots:
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         if (box >= 0) {
-            w.BtSetDefault->click();
+            ui(w).BtSetDefault->click();
             w.ZpEdits[std::size_t(box)]->setText(text);
         }
-        w.BtZpWrite->click();
+        ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(b.fx.boxes.errors, error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(b.wordsSoFar(), QStringList{"L"}); // the leave frame, and no write request
@@ -138,12 +139,12 @@ private slots:
         sim::RobotConfig silent;
         silent.silentController = true;
         b.robot->setConfig(silent);
-        w.BtSetDefault->click();
+        ui(w).BtSetDefault->click();
         const QStringList before = texts(w);
 
         QElapsedTimer clock;
         clock.start();
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point reading failed"});
@@ -157,14 +158,14 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        QVERIFY(w.CBoxRun1->isEnabled());
-        QVERIFY(w.CBoxRun2->isEnabled());
-        w.CBoxRun1->click();
-        QVERIFY(w.CBoxRun1->isChecked());
+        QVERIFY(ui(w).CBoxRun1->isEnabled());
+        QVERIFY(ui(w).CBoxRun2->isEnabled());
+        ui(w).CBoxRun1->click();
+        QVERIFY(ui(w).CBoxRun1->isChecked());
         w.ApdComPort1.close();
-        QVERIFY(!w.CBoxRun1->isChecked());
-        QVERIFY(!w.CBoxRun1->isEnabled());
-        QVERIFY(!w.CBoxRun2->isEnabled());
+        QVERIFY(!ui(w).CBoxRun1->isChecked());
+        QVERIFY(!ui(w).CBoxRun1->isEnabled());
+        QVERIFY(!ui(w).CBoxRun2->isEnabled());
     }
 
     void tickingZeroPoseRightAfterConnecting()
@@ -173,9 +174,9 @@ private slots:
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
 
-        w.CBoxRun1->click();
+        ui(w).CBoxRun1->click();
         QVERIFY(b.fx.boxes.messages.isEmpty());
-        QVERIFY(w.CBoxRun1->isChecked());
+        QVERIFY(ui(w).CBoxRun1->isChecked());
         const QStringList expected = QStringList{"P10", "L", "P0B", "P10"} + queries()
                                    + moves(Pose::Zero, Standing, Robot, 10);
         QCOMPARE(b.wordsSoFar(), expected);
@@ -202,7 +203,7 @@ private slots:
 
         // Unticking takes the controller out of direct mode.
         QVERIFY(b.clearLog());
-        w.CBoxRun1->click();
+        ui(w).CBoxRun1->click();
         QCOMPARE(b.wordsSoFar(), QStringList{"L"});
         QVERIFY(!b.robot->inDirectMode());
     }
@@ -212,10 +213,10 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
 
         QVERIFY(b.clearLog());
-        w.CBoxRun2->click();
+        ui(w).CBoxRun2->click();
         QCOMPARE(b.wordsSoFar(), QStringList{"P10"} + queries() + moves(Pose::Basic, Standing, Robot, 10));
         QCOMPARE(toRow(b.robot->servoPositions()), poseOf(Pose::Basic, Robot));
         QCOMPARE(int(b.robot->servoPositions()[12]), 49); // zero point 125
@@ -223,13 +224,13 @@ private slots:
 
         // A trim in basic-pose mode moves that servo to its basic-pose position.
         QVERIFY(b.clearLog());
-        w.UpDown12->clickHalf(UpDownButton::Up); // 126
+        ui(w).UpDown12->clickHalf(UpDownButton::Up); // 126
         QCOMPARE(b.wordsSoFar(), QStringList{"M12:50"});
 
         // Switching modes unticks the other box without leaving direct mode.
         QVERIFY(b.clearLog());
-        w.CBoxRun1->click();
-        QVERIFY(!w.CBoxRun2->isChecked());
+        ui(w).CBoxRun1->click();
+        QVERIFY(!ui(w).CBoxRun2->isChecked());
         ZeroPointRow zero = Robot;
         zero[12] = 126;
         ZeroPointRow standing = poseOf(Pose::Basic, Robot);
@@ -237,7 +238,7 @@ private slots:
         QCOMPARE(b.wordsSoFar(), QStringList{"P10"} + queries() + moves(Pose::Zero, standing, zero, 10));
 
         QVERIFY(b.clearLog());
-        w.UpDown0->clickHalf(UpDownButton::Down); // 119
+        ui(w).UpDown0->clickHalf(UpDownButton::Down); // 119
         QCOMPARE(b.wordsSoFar(), QStringList{"M0:119"});
     }
 
@@ -257,8 +258,8 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
-        (basicPose ? w.CBoxRun2 : w.CBoxRun1)->click();
+        ui(w).BtZpRead->click();
+        (basicPose ? ui(w).CBoxRun2 : ui(w).CBoxRun1)->click();
         QVERIFY(b.clearLog());
         const auto move = [offset](int zero) { return QStringLiteral("M3:%1").arg(zero + offset); };
 
@@ -287,17 +288,17 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         sim::RobotConfig config;
         config.silentServo = 7;
         b.robot->setConfig(config);
         QVERIFY(b.clearLog());
 
-        w.CBoxRun1->click();
+        ui(w).CBoxRun1->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{QStringLiteral("vMD [ 7 ]이 응답하지 않습니다")});
         QCOMPARE(b.wordsSoFar(), QStringList({"P10", "Q0", "Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q7", "Q7"}));
         QCOMPARE(toRow(b.robot->servoPositions()), Standing);
-        QVERIFY(w.CBoxRun1->isChecked());
+        QVERIFY(ui(w).CBoxRun1->isChecked());
     }
 
     void boxThatIsNoNumberStopsThePoseMove()
@@ -305,15 +306,15 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         w.ZpEdits[5]->setText(QStringLiteral("7x"));
         QVERIFY(b.clearLog());
 
-        w.CBoxRun1->click();
+        ui(w).CBoxRun1->click();
         QCOMPARE(b.fx.boxes.errors, QStringList{"'7x' is not a valid integer value"});
         QCOMPARE(b.wordsSoFar(), QStringList{"P10"}); // every target is worked out before a servo is asked
         QCOMPARE(toRow(b.robot->servoPositions()), Standing);
-        QVERIFY(w.CBoxRun1->isChecked());
+        QVERIFY(ui(w).CBoxRun1->isChecked());
         QVERIFY(!w.operations.busy());
     }
 
@@ -325,16 +326,16 @@ private slots:
 
         // Without robot values: the row only.
         const QList<QColor> before = colours(w);
-        w.BtSetDefault->click();
+        ui(w).BtSetDefault->click();
         QCOMPARE(texts(w), numbers(defaults()));
         QCOMPARE(colours(w), before);
         QVERIFY(!w.ZpNotWritten);
 
         // With them: compared, flagged, and a ticked mode moves in 20 steps.
-        w.BtZpRead->click();
-        w.CBoxRun1->click();
+        ui(w).BtZpRead->click();
+        ui(w).CBoxRun1->click();
         QVERIFY(b.clearLog());
-        w.BtSetDefault->click();
+        ui(w).BtSetDefault->click();
         QCOMPARE(boxColor(w.ZpEdits[0]), QColor(Colors::Red));  // 124 over 120
         QCOMPARE(boxColor(w.ZpEdits[1]), QColor(Colors::Aqua)); // 202 under 205
         QCOMPARE(boxColor(w.ZpEdits[12]), QColor(Colors::White));
@@ -349,9 +350,9 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         b.fx.boxes.saveFiles.enqueue(b.fx.dir.filePath(QStringLiteral("robot7")));
-        w.BtSaveFile->click();
+        ui(w).BtSaveFile->click();
         // The saved file says when, by which version and from which robot.
         const InfoSection info = readInfoSection(IniFile::load(b.fx.dir.filePath(QStringLiteral("robot7.INI"))));
         QVERIFY(qAbs(info.time.secsTo(QDateTime::currentDateTime())) < 60);
@@ -359,13 +360,13 @@ private slots:
         QCOMPARE(info.port, QString::fromStdString(b.robot->portName()));
         QCOMPARE(info.firmware, QStringLiteral("1.7"));
         QCOMPARE(info.platformMode, std::optional<std::uint8_t>(4));
-        w.BtSetDefault->click();
-        w.CBoxRun1->click();
+        ui(w).BtSetDefault->click();
+        ui(w).CBoxRun1->click();
         QCOMPARE(toRow(b.robot->servoPositions()), defaults());
 
         QVERIFY(b.clearLog());
         b.fx.boxes.openFiles.enqueue(b.fx.dir.filePath(QStringLiteral("robot7.INI")));
-        w.BtLoadFile->click();
+        ui(w).BtLoadFile->click();
         QCOMPARE(texts(w), numbers(Robot));
         QCOMPARE(boxColor(w.ZpEdits[0]), QColor(Colors::Aqua)); // 120 under 124
         QCOMPARE(boxColor(w.ZpEdits[1]), QColor(Colors::Red));  // 205 over 202
@@ -383,21 +384,21 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         QVERIFY(b.clearLog());
         bool fired = false;
         b.onFrame(isMove, [&] {
             fired = w.operations.busy();
-            w.BtZpRead->click();
-            w.BtZpWrite->click();
-            w.BtSetDefault->click(); // with a mode ticked it moves the robot
-            w.BtLoadFile->click();
-            w.CBoxRun2->click();
+            ui(w).BtZpRead->click();
+            ui(w).BtZpWrite->click();
+            ui(w).BtSetDefault->click(); // with a mode ticked it moves the robot
+            ui(w).BtLoadFile->click();
+            ui(w).CBoxRun2->click();
         });
         // The load's dialog runs inside the load's own operation, no other.
         RobotOperations::Kind dialogDuring = RobotOperations::None;
         b.fx.boxes.onOpen = [&](const QString &) { dialogDuring = w.operations.current(); };
-        w.CBoxRun1->click();
+        ui(w).CBoxRun1->click();
         QVERIFY(fired);
         QCOMPARE(texts(w), numbers(Robot));
         QVERIFY(b.fx.boxes.openFilters.isEmpty());
@@ -407,8 +408,8 @@ private slots:
         QCOMPARE(b.wordsSoFar(), QStringList{"P10"} + queries() + moves(Pose::Zero, Standing, Robot, 10) + queries()
                                      + moves(Pose::Zero, Robot, defaults(), 20));
         QVERIFY(b.fx.boxes.messages.isEmpty());
-        QVERIFY(w.CBoxRun1->isChecked());
-        QVERIFY(!w.CBoxRun2->isChecked());
+        QVERIFY(ui(w).CBoxRun1->isChecked());
+        QVERIFY(!ui(w).CBoxRun2->isChecked());
         QCOMPARE(texts(w), numbers(defaults()));
     }
 
@@ -431,15 +432,15 @@ private slots:
         if (operation == QLatin1String("read")) {
             config.hangUpOn = FrameKind::Packet;
             config.hangUpOnPacketType = 0x0B;
-            w.BtSetDefault->click();
-            w.UpDown4->clickHalf(UpDownButton::Up);
+            ui(w).BtSetDefault->click();
+            ui(w).UpDown4->clickHalf(UpDownButton::Up);
         } else if (operation == QLatin1String("write")) {
-            w.BtZpRead->click();
-            w.UpDown4->clickHalf(UpDownButton::Up);
+            ui(w).BtZpRead->click();
+            ui(w).UpDown4->clickHalf(UpDownButton::Up);
             config.hangUpOn = FrameKind::Packet;
             config.hangUpOnPacketType = 0x0E;
         } else {
-            w.BtZpRead->click();
+            ui(w).BtZpRead->click();
             config.hangUpOn = FrameKind::Move;
         }
         b.robot->setConfig(config);
@@ -450,11 +451,11 @@ private slots:
         QSignalSpy closes(&w.ApdComPort1, &ComPort::portClosed);
 
         if (operation == QLatin1String("read"))
-            w.BtZpRead->click();
+            ui(w).BtZpRead->click();
         else if (operation == QLatin1String("write"))
-            w.BtZpWrite->click();
+            ui(w).BtZpWrite->click();
         else
-            w.CBoxRun1->click();
+            ui(w).CBoxRun1->click();
         QTRY_VERIFY(!w.ApdComPort1.isOpen());
         // With the port closed nothing reports any more; what was already
         // on its way is handled here.
@@ -467,11 +468,11 @@ private slots:
         QCOMPARE(w.RobotZeroPoints, robotBefore);
         QCOMPARE(w.ZpNotWritten, flagBefore);
         QVERIFY(!w.operations.busy());
-        QVERIFY(!w.CBoxRun1->isChecked() && !w.CBoxRun1->isEnabled());
+        QVERIFY(!ui(w).CBoxRun1->isChecked() && !ui(w).CBoxRun1->isEnabled());
         // The not-connected line, then why: the line went away.
         QCOMPARE(w.logLines().mid(w.logLines().size() - 2),
                  (QStringList{w.uiTexts[Text::ConnectHint],
-                              w.uiTexts[Text::AdapterUnplugged].arg(w.ComPortCb1A->currentText())}));
+                              w.uiTexts[Text::AdapterUnplugged].arg(ui(w).ComPortCb1A->currentText())}));
     }
 };
 

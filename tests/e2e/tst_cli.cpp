@@ -2,6 +2,7 @@
 // each action the robot must receive the bytes the window sends for it.
 #include "calibration/zero_point_file.h"
 #include "core/interface_texts.h"
+#include "support/window_controls.h"
 #include "support/robot_window.h"
 
 #include <QDir>
@@ -145,13 +146,13 @@ void act(TForm1 &w, WindowAction action)
 {
     switch (action) {
     case WindowAction::Read:
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         break;
     case WindowAction::ZeroPose:
-        w.CBoxRun1->click();
+        ui(w).CBoxRun1->click();
         break;
     case WindowAction::BasicPose:
-        w.CBoxRun2->click();
+        ui(w).CBoxRun2->click();
         break;
     case WindowAction::LeavePose:
         w.LeaveDirectMode(); // what unticking a pose box runs
@@ -160,8 +161,8 @@ void act(TForm1 &w, WindowAction action)
         w.findChild<QAbstractButton *>(QStringLiteral("Sbtn_A"))->click();
         break;
     case WindowAction::KeyListStar3:
-        w.ButtonListCb->setEditText(QStringLiteral("BTN_STAR_3"));
-        w.SendBtn->click();
+        ui(w).ButtonListCb->setEditText(QStringLiteral("BTN_STAR_3"));
+        ui(w).SendBtn->click();
         break;
     }
 }
@@ -284,11 +285,11 @@ private slots:
     // write request, and the request carries the window's bytes.
     void writeMakesABackupThenWrites()
     {
-        const WindowRun read = windowRun([](TForm1 &w) { w.BtZpRead->click(); });
+        const WindowRun read = windowRun([](TForm1 &w) { ui(w).BtZpRead->click(); });
         const WindowRun write = windowRun([](TForm1 &w) {
             for (std::size_t i = 0; i < ServoCount; ++i)
                 w.ZpEdits[i]->setText(QString::number(NewValues[i]));
-            w.BtZpWrite->click();
+            ui(w).BtZpWrite->click();
         });
         QVERIFY2(read.problem.isEmpty() && write.problem.isEmpty(), qPrintable(read.problem + write.problem));
         auto expected = read.handshake;

@@ -2,6 +2,7 @@
 // hanging up, and by the user closing the window.
 #include "app/box_colors.h"
 #include "core/ini_file.h"
+#include "support/window_controls.h"
 #include "support/robot_window.h"
 #include "support/zero_point_row.h"
 
@@ -35,7 +36,7 @@ void start(Operation op, RobotWindow &b)
         w.BtZpWriteClick();
         break;
     case Operation::PoseMove:
-        w.CBoxRun1->setChecked(true);
+        ui(w).CBoxRun1->setChecked(true);
         w.CBoxRun1Click();
         break;
     case Operation::Scan:
@@ -55,7 +56,7 @@ bool prepare(Operation op, RobotWindow &b)
 {
     if (!b.start())
         return false;
-    return !needsConnection(op) || (b.connect() && b.w->CBoxRun1->isEnabled());
+    return !needsConnection(op) || (b.connect() && ui(*b.w).CBoxRun1->isEnabled());
 }
 
 } // namespace
@@ -99,9 +100,9 @@ private slots:
         QTRY_VERIFY(!w.ApdComPort1.isOpen());
         QVERIFY(closed.count() <= 1); // closed once (or never opened, for a scan that found nothing)
         QVERIFY(!w.operations.busy());
-        QVERIFY(w.BtHandy->isEnabled());
-        QVERIFY(w.BtPortScan->isEnabled());
-        QVERIFY(!w.ImageConn->isHidden());
+        QVERIFY(ui(w).BtHandy->isEnabled());
+        QVERIFY(ui(w).BtPortScan->isEnabled());
+        QVERIFY(!ui(w).ImageConn->isHidden());
         QCOMPARE(texts(w), rowBefore);
 
         // A new robot on a new line connects as usual.
@@ -149,7 +150,7 @@ private slots:
 
         const IniFile settings = IniFile::load(b.fx.settingsPath());
         QCOMPARE(settings.readString(QStringLiteral("RS-232"), QStringLiteral("COM Port A"), QString()),
-                 w.ComPortCb1A->currentText());
+                 ui(w).ComPortCb1A->currentText());
 
         // The controller was left in packet mode: the last frame it got is the leave frame.
         QTRY_VERIFY(!b.frames().empty() && b.frames().back().kind == sim::FrameKind::LeaveDirectMode);

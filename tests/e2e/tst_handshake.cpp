@@ -1,5 +1,6 @@
 // The connection handshake against the virtual robot (and, for an unanswered
 // mode query, a pty where the test plays the controller).
+#include "support/window_controls.h"
 #include "support/bytes.h"
 #include "support/connection_support.h"
 #include "support/pty_pair.h"
@@ -95,11 +96,11 @@ private slots:
         QCOMPARE(int(w.lastHandshake->version->major), major);
         QCOMPARE(int(w.lastHandshake->version->minor), minor);
         QCOMPARE(openLampMismatch(w), QString());
-        QVERIFY(w.ImageConn->isHidden());
-        QVERIFY(w.ImagePF->isHidden());
-        QCOMPARE(w.ImageORLU->isHidden(), !modeQueried);
-        QVERIFY(w.BtHandy->isEnabled());
-        QVERIFY(!w.BtPortScan->isEnabled());
+        QVERIFY(ui(w).ImageConn->isHidden());
+        QVERIFY(ui(w).ImagePF->isHidden());
+        QCOMPARE(ui(w).ImageORLU->isHidden(), !modeQueried);
+        QVERIFY(ui(w).BtHandy->isEnabled());
+        QVERIFY(!ui(w).BtPortScan->isEnabled());
         QVERIFY(!w.operations.busy());
         const QString firmware = w.uiTexts[11] + QLatin1Char(' ') + versionText;
         QCOMPARE(w.logLines(), (modeQueried ? QStringList{firmware, w.uiTexts[9]} : QStringList{firmware}));
@@ -152,11 +153,11 @@ private slots:
             QStringList s;
             if (!w.ApdComPort1.isOpen())
                 s << QStringLiteral("port closed");
-            if (w.ImagePF->isHidden() || !w.ImageORLU->isHidden() || !w.ImageConn->isHidden())
+            if (ui(w).ImagePF->isHidden() || !ui(w).ImageORLU->isHidden() || !ui(w).ImageConn->isHidden())
                 s << QStringLiteral("pictures");
             if (w.logLines() != QStringList{w.uiTexts[11] + QStringLiteral(" 1.7]"), w.uiTexts[19], w.uiTexts[20]})
                 s << QStringLiteral("log: ") + w.logLines().join('|');
-            if (w.BtPortScan->isEnabled())
+            if (ui(w).BtPortScan->isEnabled())
                 s << QStringLiteral("scan button enabled");
             shownWhileOpen = s.isEmpty() ? QStringLiteral("ok") : s.join(", ");
         };
@@ -181,7 +182,7 @@ private slots:
         fx.boxes.onMessage = nullptr;
         b.pressHandy();
         QVERIFY(w.ApdComPort1.isOpen());
-        QVERIFY(!w.ImageORLU->isHidden());
+        QVERIFY(!ui(w).ImageORLU->isHidden());
         QCOMPARE(fx.boxes.messages.size(), 1);
     }
 
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(lost.count(), 1);
         QCOMPARE(events.closed, 1);
         // The not-connected state, and the log says the line went away.
-        const QString unplugged = w.uiTexts[Text::AdapterUnplugged].arg(w.ComPortCb1A->currentText());
+        const QString unplugged = w.uiTexts[Text::AdapterUnplugged].arg(ui(w).ComPortCb1A->currentText());
         QCOMPARE(notConnectedMismatch(w, {unplugged}), QString());
         QVERIFY(w.lastHandshake && !w.lastHandshake->version);
         QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Interrupted));

@@ -5,6 +5,7 @@
 // alone. Boxes stay open a while, as a user reading them keeps them, so a box
 // opened inside the operation would show as a delay.
 #include "core/interface_texts.h"
+#include "support/window_controls.h"
 #include "support/robot_window.h"
 #include "support/zero_point_row.h"
 
@@ -86,12 +87,12 @@ void act(RobotWindow &b, Operation operation, Action action, Run &run)
     }
     // Pressed twice: asked for again while waiting, a press runs once.
     case Action::Save:
-        w.BtSaveFile->click();
-        w.BtSaveFile->click();
+        ui(w).BtSaveFile->click();
+        ui(w).BtSaveFile->click();
         return;
     case Action::SendNotANumber:
-        w.SendBtn->click();
-        w.SendBtn->click();
+        ui(w).SendBtn->click();
+        ui(w).SendBtn->click();
         return;
     case Action::KeyPress:
         b.click("Sbtn_C");
@@ -109,13 +110,13 @@ Run runOperation(Operation operation, Action action)
     }
     TForm1 &w = *b.w;
     if (operation != Operation::Read) {
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         b.robot->clearLog();
     }
     if (operation == Operation::Write)
         w.UpDowns[3]->clickHalf(UpDownButton::Up); // something to write
-    w.ButtonListCb->setEditText(QStringLiteral("Button List"));
-    w.Edit1->setText(QStringLiteral("abc"));
+    ui(w).ButtonListCb->setEditText(QStringLiteral("Button List"));
+    ui(w).Edit1->setText(QStringLiteral("abc"));
     if (operation != Operation::PoseMove) {
         sim::RobotConfig config = b.robot->config();
         config.replyDelayMs = ReplyDelayMs;
@@ -136,13 +137,13 @@ Run runOperation(Operation operation, Action action)
     clock.start();
     switch (operation) {
     case Operation::Read:
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         break;
     case Operation::Write:
-        w.BtZpWrite->click();
+        ui(w).BtZpWrite->click();
         break;
     case Operation::PoseMove:
-        w.CBoxRun1->click();
+        ui(w).CBoxRun1->click();
         break;
     }
     run.durationMs = clock.elapsed();

@@ -1,5 +1,6 @@
 // The key pad against the virtual robot: the packets on the line, keys
 // pressed during a robot exchange, and keys with the port closed.
+#include "support/window_controls.h"
 #include "support/bytes.h"
 #include "support/robot_window.h"
 
@@ -62,8 +63,8 @@ private slots:
     {
         QVERIFY(connected());
         rig->click("Sbtn_grab1");
-        rig->w->Edit1->setText(QString());
-        QTest::keyClicks(rig->w->Edit1, QStringLiteral("239"));
+        ui(*rig->w).Edit1->setText(QString());
+        QTest::keyClicks(ui(*rig->w).Edit1, QStringLiteral("239"));
         rig->click("SendBtn");
         QVERIFY(rig->waitForFrames(keyPacket, 2));
         const auto packets = rig->frames();
@@ -76,7 +77,7 @@ private slots:
     void chosenNameIsSent()
     {
         QVERIFY(connected());
-        QComboBox *list = rig->w->ButtonListCb;
+        QComboBox *list = ui(*rig->w).ButtonListCb;
         list->setCurrentIndex(list->findText(QStringLiteral("BTN_SHARP_RA")));
         rig->click("SendBtn");
         QVERIFY(rig->waitForFrames(keyPacket));
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(!w.ApdComPort1.isOpen());
         for (const char *control : {"Sbtn_A", "Sbtn_C", "Sbtn_0", "Sbtn_grab1", "Sbtn_grab2", "SendBtn"})
             rig->click(control);
-        w.Edit1->setText(QStringLiteral("300"));
+        ui(w).Edit1->setText(QStringLiteral("300"));
         rig->click("SendBtn");
         QVERIFY(rig->fx.boxes.errors.isEmpty());
         QVERIFY(rig->fx.boxes.messages.isEmpty());

@@ -1,5 +1,6 @@
 // The open/close button against the virtual robot.
 #include "core/ini_file.h"
+#include "support/window_controls.h"
 #include "support/bytes.h"
 #include "support/connection_support.h"
 #include "support/pty_pair.h"
@@ -58,10 +59,10 @@ private slots:
         QVERIFY2(b.start() && (!connected || b.connect()), qPrintable(b.problem));
         TForm1 &w = *b.w;
         if (!connected)
-            w.ComPortCb1A->setEditText(b.device());
+            ui(w).ComPortCb1A->setEditText(b.device());
         const QStringList logBefore = w.logLines();
 
-        w.BaudRateCb1A->setEditText(speed);
+        ui(w).BaudRateCb1A->setEditText(speed);
         b.pressHandy();
 
         QCOMPARE(w.ApdComPort1.isOpen(), connected);
@@ -145,8 +146,8 @@ private slots:
         QCOMPARE(w.logLines(), logBefore + QStringList{expected.value(situation)});
         QVERIFY(events.opened.isEmpty());
         QVERIFY(!w.ApdComPort1.isOpen());
-        QVERIFY(w.BtHandy->isEnabled() && w.BtPortScan->isEnabled());
-        QVERIFY(!w.ImageConn->isHidden());
+        QVERIFY(ui(w).BtHandy->isEnabled() && ui(w).BtPortScan->isEnabled());
+        QVERIFY(!ui(w).ImageConn->isHidden());
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
         QVERIFY(!w.operations.busy());
         if (exclusiveFd >= 0)
@@ -184,18 +185,18 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.start(), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.ComPortCb1A->setEditText(b.device());
+        ui(w).ComPortCb1A->setEditText(b.device());
 
         // Released outside the button: nothing.
-        QTest::mousePress(w.BtHandy, button);
-        QTest::mouseRelease(w.BtHandy, button, {}, QPoint(-5, -5));
+        QTest::mousePress(ui(w).BtHandy, button);
+        QTest::mouseRelease(ui(w).BtHandy, button, {}, QPoint(-5, -5));
         QVERIFY(!w.ApdComPort1.isOpen());
         QCOMPARE(b.wordsSoFar(), QStringList());
 
-        QTest::mouseClick(w.BtHandy, button);
+        QTest::mouseClick(ui(w).BtHandy, button);
         QTRY_VERIFY(w.ApdComPort1.isOpen() && !w.operations.busy());
-        QVERIFY(!w.ImageORLU->isHidden());
-        QTest::mouseClick(w.BtHandy, button);
+        QVERIFY(!ui(w).ImageORLU->isHidden());
+        QTest::mouseClick(ui(w).BtHandy, button);
         QTRY_VERIFY(!w.ApdComPort1.isOpen());
     }
 
@@ -206,23 +207,23 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.start(config), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.ComPortCb1A->setEditText(b.device());
+        ui(w).ComPortCb1A->setEditText(b.device());
         bool clickedDuringHandshake = false;
         bool buttonDownDuringHandshake = true;
         // While the robot delays its answer to the version query.
         b.onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); }, [&] {
             clickedDuringHandshake = w.operations.busy();
-            buttonDownDuringHandshake = w.BtHandy->isDown();
-            QTest::mouseClick(w.Memo1->viewport(), Qt::LeftButton);
+            buttonDownDuringHandshake = ui(w).BtHandy->isDown();
+            QTest::mouseClick(ui(w).Memo1->viewport(), Qt::LeftButton);
         });
 
-        QTest::mouseClick(w.BtHandy, Qt::LeftButton);
+        QTest::mouseClick(ui(w).BtHandy, Qt::LeftButton);
         QTRY_VERIFY(!w.operations.busy() && w.ApdComPort1.isOpen());
 
         QVERIFY(clickedDuringHandshake);
         // The button was drawn released as soon as the mouse let go.
         QVERIFY(!buttonDownDuringHandshake);
-        QVERIFY(!w.ImageORLU->isHidden());
+        QVERIFY(!ui(w).ImageORLU->isHidden());
     }
 
     void keyboardAndClickSignalDoNothing()
@@ -230,13 +231,13 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.start(), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.ComPortCb1A->setEditText(b.device());
-        w.BtHandy->setFocus();
+        ui(w).ComPortCb1A->setEditText(b.device());
+        ui(w).BtHandy->setFocus();
 
-        QTest::keyClick(w.BtHandy, Qt::Key_Space);
-        QTest::keyClick(w.BtHandy, Qt::Key_Return);
-        QTest::keyClick(w.BtHandy, Qt::Key_Enter);
-        w.BtHandy->click();
+        QTest::keyClick(ui(w).BtHandy, Qt::Key_Space);
+        QTest::keyClick(ui(w).BtHandy, Qt::Key_Return);
+        QTest::keyClick(ui(w).BtHandy, Qt::Key_Enter);
+        ui(w).BtHandy->click();
 
         QVERIFY(!w.ApdComPort1.isOpen());
         QCOMPARE(b.wordsSoFar(), QStringList());
@@ -256,15 +257,15 @@ private slots:
         // While the first version query waits for its answer.
         b.onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); }, [&] {
             pressedWhileOpen = w.ApdComPort1.isOpen();
-            QTest::mouseClick(w.BtHandy, Qt::LeftButton);
+            QTest::mouseClick(ui(w).BtHandy, Qt::LeftButton);
         });
-        w.ComPortCb1A->setEditText(b.device());
+        ui(w).ComPortCb1A->setEditText(b.device());
         QElapsedTimer clock;
         clock.start();
 
         // Both presses are real mouse clicks: the second arrives while the
         // first one's handshake is still running.
-        QTest::mouseClick(w.BtHandy, Qt::LeftButton);
+        QTest::mouseClick(ui(w).BtHandy, Qt::LeftButton);
         QTRY_COMPARE(events.closed, 1);
         QTRY_VERIFY(!w.operations.busy());
 
@@ -344,17 +345,17 @@ private slots:
         // Nothing looks without a reason: no device node came, so the box
         // must not change. Only time can show that something did not happen.
         QTest::qWait(200);
-        QCOMPARE(w.ComPortCb1A->currentText(), before);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), before);
         QFile node(devices.filePath(QStringLiteral("ttyUSB1")));
         QVERIFY(node.open(QIODevice::WriteOnly));
-        QTRY_COMPARE_WITH_TIMEOUT(w.ComPortCb1A->currentText(), adapter.name, 3 * TForm1::AdapterSettleMs);
-        QCOMPARE(w.logLines().last(), w.uiTexts[Text::AdapterBack].arg(adapter.name, w.BtHandy->text()));
+        QTRY_COMPARE_WITH_TIMEOUT(ui(w).ComPortCb1A->currentText(), adapter.name, 3 * TForm1::AdapterSettleMs);
+        QCOMPARE(w.logLines().last(), w.uiTexts[Text::AdapterBack].arg(adapter.name, ui(w).BtHandy->text()));
 
         PortEvents events(w);
         w.BtHandyMouseUp();
         QCOMPARE(events.opened, QStringList{adapter.name});
         QVERIFY(w.ApdComPort1.isOpen());
-        QVERIFY(!w.ImageORLU->isHidden());
+        QVERIFY(!ui(w).ImageORLU->isHidden());
 
         QVERIFY(w.close());
         const IniFile settings = IniFile::load(fx.settingsPath());

@@ -1,6 +1,7 @@
 // Port discovery and the automatic scan, over ptys: silent lines and the
 // virtual robot.
 #include "link/ufindcomport.h"
+#include "support/window_controls.h"
 #include "support/connection_support.h"
 #include "support/pty_pair.h"
 #include "support/robot_window.h"
@@ -119,17 +120,17 @@ private slots:
         QElapsedTimer clock;
         clock.start();
 
-        w.BtPortScan->click();
+        ui(w).BtPortScan->click();
 
         // The silent first port had to end its probe before the second counted.
         QVERIFY2(clock.elapsed() >= 1600, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(events.opened, (QStringList{ports[1]}));
         QVERIFY(w.ApdComPort1.isOpen());
-        QCOMPARE(items(w.ComPortCb1A), ports);
-        QCOMPARE(w.ComPortCb1A->currentText(), ports[1]);
-        QVERIFY(!w.BtPortScan->isEnabled());
-        QVERIFY(w.BtHandy->isEnabled());
-        QVERIFY(!w.ImageORLU->isHidden());
+        QCOMPARE(items(ui(w).ComPortCb1A), ports);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), ports[1]);
+        QVERIFY(!ui(w).BtPortScan->isEnabled());
+        QVERIFY(ui(w).BtHandy->isEnabled());
+        QVERIFY(!ui(w).ImageORLU->isHidden());
         QCOMPARE(w.logLines(), (QStringList{w.uiTexts[11] + QStringLiteral(" 1.7]"), w.uiTexts[9]}));
         QVERIFY(w.lastHandshake);
         QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Connected));
@@ -156,7 +157,7 @@ private slots:
         QCOMPARE(fx.boxes.messages, QStringList{w.uiTexts[19] + QLatin1Char(' ') + w.uiTexts[20]});
         QCOMPARE(events.opened, QStringList{ports[0]});
         QCOMPARE(notConnectedMismatch(w), QString());
-        QCOMPARE(w.ComPortCb1A->currentText(), ports[0]);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), ports[0]);
     }
 
     void noOpenablePort_data()
@@ -177,7 +178,7 @@ private slots:
         QVERIFY2(b.show(), qPrintable(b.problem));
         TForm1 &w = *b.w;
         WindowFixture &fx = b.fx;
-        const QString textBefore = w.ComPortCb1A->currentText();
+        const QString textBefore = ui(w).ComPortCb1A->currentText();
         w.portListSource = [&] {
             return listSomething ? QStringList{QStringLiteral("/dev/zeropoint-absent-port"), held.slavePath()}
                                  : QStringList{};
@@ -187,9 +188,9 @@ private slots:
         w.BtPortScanClick();
 
         QCOMPARE(fx.boxes.messages, QStringList{w.uiTexts[24]});
-        QVERIFY(w.BtPortScan->isEnabled());
-        QCOMPARE(w.ComPortCb1A->count(), 0);
-        QCOMPARE(w.ComPortCb1A->currentText(), textBefore);
+        QVERIFY(ui(w).BtPortScan->isEnabled());
+        QCOMPARE(ui(w).ComPortCb1A->count(), 0);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), textBefore);
         QVERIFY(events.opened.isEmpty());
         QVERIFY(!w.ApdComPort1.isOpen());
     }
@@ -255,7 +256,7 @@ private slots:
         clock.start();
         // Once the robot has its probe, while the first port's still runs.
         b.onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); },
-                  [&] { QTest::mouseClick(w.BtHandy, Qt::LeftButton); });
+                  [&] { QTest::mouseClick(ui(w).BtHandy, Qt::LeftButton); });
 
         w.BtPortScanClick();
 
@@ -288,7 +289,7 @@ private slots:
         QCOMPARE(scanLongerThanOneProbe(w), QString());
         QVERIFY(w.ApdComPort1.isOpen());
         QCOMPARE(events.opened, QStringList{ports[2]});
-        QCOMPARE(w.ComPortCb1A->currentText(), ports[2]);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), ports[2]);
         QCOMPARE(w.logLines(), (QStringList{w.uiTexts[11] + QStringLiteral(" 1.7]"), w.uiTexts[9]}));
         QVERIFY(fx.boxes.messages.isEmpty());
 
@@ -348,7 +349,7 @@ private slots:
         QCOMPARE(scanLongerThanOneProbe(w), QString());
         QVERIFY(events.opened.isEmpty());
         QCOMPARE(notConnectedMismatch(w), QString());
-        QCOMPARE(w.ComPortCb1A->currentText(), ports.last());
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), ports.last());
         QVERIFY(fx.boxes.messages.isEmpty());
         for (const sim::VirtualRobot *robot : robots) {
             QCOMPARE(int(robot->frames().size()), 4);
@@ -379,7 +380,7 @@ private slots:
 
         w.BtPortScanClick();
 
-        QCOMPARE(items(w.ComPortCb1A), QStringList{b.device()});
+        QCOMPARE(items(ui(w).ComPortCb1A), QStringList{b.device()});
         QVERIFY(events.opened.isEmpty());
         const QStringList why = w.logLines().mid(1);
         QCOMPARE(why.size(), 3);

@@ -3,6 +3,7 @@
 // delays some rounds but neither drops any nor lengthens the move. Bounds are
 // loose enough for a busy machine.
 #include "app/lamp_shape.h"
+#include "support/window_controls.h"
 #include "support/robot_window.h"
 
 #include <QTest>
@@ -48,10 +49,10 @@ private slots:
         // and then stalls.
         QColor lampDuringMove;
         b.onFrame(isMove, [&] {
-            lampDuringMove = w.Shape_tx1->brushColor();
+            lampDuringMove = ui(w).Shape_tx1->brushColor();
             std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
         });
-        w.CBoxRun1->click();
+        ui(w).CBoxRun1->click();
         const Clock::time_point end = Clock::now();
         const auto moves = b.frames(FrameKind::Move);
         QVERIFY(!moves.empty());
@@ -70,7 +71,7 @@ private slots:
 
         // The transmit lamp was lit while the rounds went out, and is white after.
         QCOMPARE(lampDuringMove, QColor(Colors::Lime));
-        QCOMPARE(w.Shape_tx1->brushColor(), QColor(Colors::White));
+        QCOMPARE(ui(w).Shape_tx1->brushColor(), QColor(Colors::White));
     }
 };
 

@@ -2,6 +2,7 @@
 // frame and port close, and the settings file written at every close.
 #include "core/ini_file.h"
 #include "app/updown_button.h"
+#include "support/window_controls.h"
 #include "support/robot_window.h"
 #include "support/small_filesystem.h"
 
@@ -31,9 +32,9 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
-        w.UpDown2->clickHalf(UpDownButton::Up);
-        w.UpDown2->clickHalf(UpDownButton::Down); // back to the robot's value; still unwritten
+        ui(w).BtZpRead->click();
+        ui(w).UpDown2->clickHalf(UpDownButton::Up);
+        ui(w).UpDown2->clickHalf(UpDownButton::Down); // back to the robot's value; still unwritten
         QVERIFY(b.clearLog());
 
         b.fx.boxes.answers.enqueue(false);
@@ -59,7 +60,7 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         QVERIFY(w.close());
         QVERIFY(b.fx.boxes.questions.isEmpty());
     }
@@ -70,8 +71,8 @@ private slots:
         fx.writeFile(QStringLiteral("zeropoint.INI"), "; mine\r\n[RS-232]\r\nCOM Port A=COM4\r\nOther=kept\r\n");
         TForm1 &w = fx.create();
         w.show();
-        w.ComPortCb1A->setEditText(QStringLiteral("ttyUSB7"));
-        w.BaudRateCb1A->setCurrentIndex(-1);
+        ui(w).ComPortCb1A->setEditText(QStringLiteral("ttyUSB7"));
+        ui(w).BaudRateCb1A->setCurrentIndex(-1);
         QVERIFY(w.close());
         QVERIFY(fx.boxes.questions.isEmpty());
         QVERIFY(fx.boxes.errors.isEmpty());
@@ -111,6 +112,10 @@ private slots:
             fx.writeFile(QStringLiteral("config"), "not a folder");
         TForm1 &w = fx.create();
         w.show();
+        // Start-up says where the settings will be kept.
+        QVERIFY2(w.logLines().contains(w.uiTexts[Text::SettingsElsewhere].arg(
+                     QDir::toNativeSeparators(fx.fallbackSettingsPath()), QDir::toNativeSeparators(fx.settingsPath()))),
+                 qPrintable(w.logLines().join('\n')));
         QVERIFY(w.close());
         if (fallbackBlocked) {
             QCOMPARE(fx.boxes.errors.size(), 1);
@@ -138,7 +143,7 @@ private slots:
         options.messages = &boxes;
         TForm1 w(options);
         w.show();
-        w.ComPortCb1A->setEditText(QStringLiteral("COM3"));
+        ui(w).ComPortCb1A->setEditText(QStringLiteral("COM3"));
         QVERIFY(w.close());
         QCOMPARE(boxes.errors, QStringList{QStringLiteral("Cannot write %1: No space left on device\n"
                                                           "Cannot write %2: No space left on device")
@@ -155,12 +160,12 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         QVERIFY(b.clearLog());
 
         bool closedAtOnce = true;
         b.onFrame(isMove, [&] { closedAtOnce = w.close(); });
-        w.CBoxRun1->click();
+        ui(w).CBoxRun1->click();
         QVERIFY(!closedAtOnce);
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(!w.ApdComPort1.isOpen());

@@ -2,6 +2,7 @@
 // no servo jumps, no value cut to 8 bits, no reply with a wrong checksum
 // taken at face value, no noise taken as positions. Checked on the frames
 // the virtual robot received.
+#include "support/window_controls.h"
 #include "support/zero_point_row.h"
 #include "app/box_colors.h"
 #include "app/updown_button.h"
@@ -61,18 +62,18 @@ private slots:
         const ZeroPointRow robot = with(Robot, 5, 44);
         QVERIFY2(b.connect(robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
-        w.CBoxRun1->click();
+        ui(w).BtZpRead->click();
+        ui(w).CBoxRun1->click();
         QVERIFY(b.clearLog());
 
-        w.UpDown5->clickHalf(UpDownButton::Down);
+        ui(w).UpDown5->clickHalf(UpDownButton::Down);
         QCOMPARE(b.wordsSoFar(), QStringList());
         QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("44"));
-        QCOMPARE(w.UpDown5->position(), 44);
+        QCOMPARE(ui(w).UpDown5->position(), 44);
         QVERIFY(!w.ZpNotWritten);
         QCOMPARE(w.logLines().last(), w.uiTexts[Text::UpDownRefused].arg(5).arg(44).arg(115).arg(135));
 
-        w.UpDown5->clickHalf(UpDownButton::Up);
+        ui(w).UpDown5->clickHalf(UpDownButton::Up);
         QCOMPARE(b.wordsSoFar(), QStringList{"M5:45"});
         QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("45"));
         QCOMPARE(int(b.robot->servoPositions()[5]), 45);
@@ -101,13 +102,13 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         for (int i = 0; i < ServoCount; ++i)
             if (!typed[i].isEmpty())
                 w.ZpEdits[std::size_t(i)]->setText(typed[i]);
         QVERIFY(b.clearLog());
 
-        QCheckBox *box = basic ? w.CBoxRun2 : w.CBoxRun1;
+        QCheckBox *box = basic ? ui(w).CBoxRun2 : ui(w).CBoxRun1;
         box->click();
         QCOMPARE(b.fx.boxes.messages,
                  QStringList{QStringLiteral("Pose not started, position out of range (0-255): ") + named});
@@ -124,11 +125,11 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(with(Robot, 1, 30), Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
-        w.CBoxRun2->click(); // refused as a whole: servo 1 = -9
+        ui(w).BtZpRead->click();
+        ui(w).CBoxRun2->click(); // refused as a whole: servo 1 = -9
         QVERIFY(b.clearLog());
 
-        w.UpDown1->clickHalf(UpDownButton::Up); // 31, toward its range 192..212
+        ui(w).UpDown1->clickHalf(UpDownButton::Up); // 31, toward its range 192..212
         QCOMPARE(w.ZpEdits[1]->text(), QStringLiteral("31"));
         QCOMPARE(b.wordsSoFar(), QStringList());
         QCOMPARE(w.logLines().last(), w.uiTexts[Text::ClickNotSent].arg(1).arg(-8));
@@ -148,13 +149,13 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
-        w.CBoxRun1->click();
+        ui(w).BtZpRead->click();
+        ui(w).CBoxRun1->click();
         QVERIFY(b.clearLog());
 
-        (write ? w.BtZpWrite : w.BtZpRead)->click();
-        QVERIFY(!w.CBoxRun1->isChecked() && !w.CBoxRun2->isChecked());
-        QVERIFY(w.CBoxRun1->isEnabled() && w.CBoxRun2->isEnabled()); // still connected
+        (write ? ui(w).BtZpWrite : ui(w).BtZpRead)->click();
+        QVERIFY(!ui(w).CBoxRun1->isChecked() && !ui(w).CBoxRun2->isChecked());
+        QVERIFY(ui(w).CBoxRun1->isEnabled() && ui(w).CBoxRun2->isEnabled()); // still connected
         QVERIFY(w.logLines().contains(w.uiTexts[Text::PoseModeLeft]));
         // A write reads the robot's values for its backup first.
         QCOMPARE(b.wordsSoFar(), write ? QStringList({"L", "P0B", request}) : QStringList({"L", request}));
@@ -162,7 +163,7 @@ private slots:
 
         // A later trim changes the row only.
         QVERIFY(b.clearLog());
-        w.UpDown3->clickHalf(UpDownButton::Up);
+        ui(w).UpDown3->clickHalf(UpDownButton::Up);
         QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("71"));
         QCOMPARE(b.wordsSoFar(), QStringList());
     }
@@ -172,12 +173,12 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         w.ZpEdits[5]->setText(QStringLiteral("300"));
         w.ZpEdits[9]->setText(QStringLiteral("-1"));
         QVERIFY(b.clearLog());
 
-        w.BtZpWrite->click();
+        ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages,
                  QStringList{"Zero Point data out of range (0-255), nothing written: servo 5 = 300, servo 9 = -1"});
         QCOMPARE(b.wordsSoFar(), QStringList{"L"});
@@ -215,7 +216,7 @@ private slots:
         b.robot->setConfig(config);
         QVERIFY(b.clearLog());
 
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         QCOMPARE(b.wordsSoFar(), QStringList{"L"} + repeated("P0B", requests));
         const QString warning = w.uiTexts[Text::NoisyLine].arg(b.device());
         if (read) {
@@ -238,15 +239,15 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         sim::RobotConfig config;
         config.corruptReads = 3;
         config.corruptServo = 3;
         b.robot->setConfig(config);
         QVERIFY(b.clearLog());
-        w.UpDown0->clickHalf(UpDownButton::Up);
+        ui(w).UpDown0->clickHalf(UpDownButton::Up);
 
-        w.BtZpWrite->click();
+        ui(w).BtZpWrite->click();
         QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B", "P0B", "P0B"}));
         QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::NoBackupRead});
         QCOMPARE(b.robot->zeroPoints(), Robot);
@@ -261,15 +262,15 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         sim::RobotConfig config;
         config.badChecksumType = 0x0E;
         config.badChecksumReplies = INT_MAX;
         b.robot->setConfig(config);
         QVERIFY(b.clearLog());
-        w.UpDown0->clickHalf(UpDownButton::Up); // 121
+        ui(w).UpDown0->clickHalf(UpDownButton::Up); // 121
 
-        w.BtZpWrite->click();
+        ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
         QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B", "P0E"}));
         QCOMPARE(b.robot->zeroPoints(), with(Robot, 0, 121));
@@ -300,10 +301,10 @@ private slots:
         QCOMPARE(w.logLines(), (QStringList{w.uiTexts[Text::FirmwarePrefix] + QStringLiteral(" 1.7]"), note,
                                             w.uiTexts[Text::Connected]}));
 
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         QCOMPARE(w.RobotZeroPoints, Robot);
-        w.UpDown0->clickHalf(UpDownButton::Up); // 121
-        w.BtZpWrite->click();
+        ui(w).UpDown0->clickHalf(UpDownButton::Up); // 121
+        ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
         QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B", "L", "P0B", "P0E"}));
         QCOMPARE(b.robot->zeroPoints(), with(Robot, 0, 121));
@@ -341,7 +342,7 @@ private slots:
             if (scan) {
                 const QString device = b.device();
                 w.portListSource = [device] { return QStringList{device}; };
-                w.BtPortScan->click();
+                ui(w).BtPortScan->click();
             } else {
                 b.pressHandy(b.device());
             }
@@ -388,18 +389,18 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         sim::RobotConfig config;
         config.wrongEchoServo = fault.startsWith(QLatin1String("wrong echo")) ? fault.section(QLatin1Char(' '), 2).toInt() : -1;
         config.ignoreWrites = fault == QLatin1String("ignored");
         config.silentController = fault == QLatin1String("silent");
         b.robot->setConfig(config);
         QVERIFY(b.clearLog());
-        w.UpDown0->clickHalf(UpDownButton::Down); // 119, under the robot's 120
+        ui(w).UpDown0->clickHalf(UpDownButton::Down); // 119, under the robot's 120
         const ZeroPointRow written = with(Robot, 0, 119);
         const QList<QColor> coloursBefore = colours(w);
 
-        w.BtZpWrite->click();
+        ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{message});
         QCOMPARE(b.wordsSoFar(), words);
         QCOMPARE(texts(w), numbers(written)); // what the user wrote stays in the row
@@ -434,14 +435,14 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        w.BtZpRead->click();
+        ui(w).BtZpRead->click();
         sim::RobotConfig config;
         config.noisyServo = 3;
         config.noisyAnswers = noisyAnswers;
         b.robot->setConfig(config);
         QVERIFY(b.clearLog());
 
-        w.CBoxRun1->click();
+        ui(w).CBoxRun1->click();
         const int asked = noisyAnswers >= 3 ? 3 : noisyAnswers + 1;
         QStringList expected{"P10", "Q0", "Q1", "Q2"};
         expected += repeated("Q3", asked);

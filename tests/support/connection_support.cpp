@@ -1,3 +1,4 @@
+#include "support/window_controls.h"
 #include "support/connection_support.h"
 
 #include "app/lamp_shape.h"
@@ -9,7 +10,7 @@
 LogHistory::LogHistory(TForm1 &w)
 {
     states_.append(w.logLines());
-    connection_ = QObject::connect(w.Memo1, &QPlainTextEdit::textChanged, [this, &w] {
+    connection_ = QObject::connect(ui(w).Memo1, &QPlainTextEdit::textChanged, [this, &w] {
         if (states_.isEmpty() || states_.last() != w.logLines())
             states_.append(w.logLines());
     });
@@ -56,13 +57,13 @@ QString notConnectedMismatch(const TForm1 &w, const QStringList &moreLog)
     const QColor silver(Colors::Silver);
     if (w.ApdComPort1.isOpen())
         wrong << QStringLiteral("port open");
-    if (w.Shape_rx1->penColor() != silver || w.Shape_tx1->penColor() != silver)
+    if (ui(w).Shape_rx1->penColor() != silver || ui(w).Shape_tx1->penColor() != silver)
         wrong << QStringLiteral("lamp outlines not silver");
-    if (letterColor(w.Label_rx1) != silver || letterColor(w.Label_tx1) != silver)
+    if (letterColor(ui(w).Label_rx1) != silver || letterColor(ui(w).Label_tx1) != silver)
         wrong << QStringLiteral("letters not silver");
-    if (w.ImageConn->isHidden() || !w.ImageORLU->isHidden() || !w.ImagePF->isHidden())
+    if (ui(w).ImageConn->isHidden() || !ui(w).ImageORLU->isHidden() || !ui(w).ImagePF->isHidden())
         wrong << QStringLiteral("pictures");
-    if (!w.BtHandy->isEnabled() || !w.BtPortScan->isEnabled())
+    if (!ui(w).BtHandy->isEnabled() || !ui(w).BtPortScan->isEnabled())
         wrong << QStringLiteral("a connect button disabled");
     if (w.logLines() != QStringList{w.uiTexts[6]} + moreLog)
         wrong << QStringLiteral("log: ") + w.logLines().join(QLatin1Char('|'));
@@ -72,9 +73,9 @@ QString notConnectedMismatch(const TForm1 &w, const QStringList &moreLog)
 QString openLampMismatch(const TForm1 &w)
 {
     QStringList wrong;
-    if (w.Shape_rx1->penColor() != QColor(Colors::Fuchsia) || letterColor(w.Label_rx1) != QColor(Colors::Fuchsia))
+    if (ui(w).Shape_rx1->penColor() != QColor(Colors::Fuchsia) || letterColor(ui(w).Label_rx1) != QColor(Colors::Fuchsia))
         wrong << QStringLiteral("receive lamp or letter not fuchsia");
-    if (w.Shape_tx1->penColor() != QColor(Colors::Lime) || letterColor(w.Label_tx1) != QColor(Colors::Lime))
+    if (ui(w).Shape_tx1->penColor() != QColor(Colors::Lime) || letterColor(ui(w).Label_tx1) != QColor(Colors::Lime))
         wrong << QStringLiteral("transmit lamp or letter not lime");
     return wrong.join(QStringLiteral(", "));
 }

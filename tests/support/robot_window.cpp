@@ -1,3 +1,4 @@
+#include "support/window_controls.h"
 #include "support/robot_window.h"
 
 #include "protocol/controller_exchange.h"
@@ -125,7 +126,7 @@ QString RobotWindow::addSilentLine()
 
 void RobotWindow::pressHandy(const QString &portText)
 {
-    w->ComPortCb1A->setEditText(portText);
+    ui(*w).ComPortCb1A->setEditText(portText);
     pressHandy();
 }
 

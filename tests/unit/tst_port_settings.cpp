@@ -222,6 +222,25 @@ private slots:
             QCOMPARE(refusals, QStringList{"Cannot read " + QDir::toNativeSeparators(file) + ": " + refused});
     }
 
+    // A file beside the program on a read-only filesystem: every close writes
+    // the configuration folder's file, so start-up reads that one once it is
+    // there, and the old file beside the program only until then.
+    void readOnlyFileBesideGivesWayToTheWrittenOne()
+    {
+        SMALL_FILESYSTEM_OR_SKIP(fs);
+        QVERIFY(fs.writeFile("zeropoint.INI", "[RS-232]\nCOM Port A=COM2\n"));
+        QVERIFY(fs.makeReadOnly());
+        const QString file = fs.filePath("zeropoint.INI");
+        const QString fallback = path("config/zeropoint.INI");
+        QVERIFY(!canSaveSettingsAt(file));
+        QCOMPARE(readPortSettings(file, fallback).portName, QStringLiteral("COM2"));
+
+        QString error;
+        QCOMPARE(writePortSettings({QStringLiteral("ttyUSB0"), 12}, file, fallback, &error), fallback);
+        QCOMPARE(readPortSettings(file, fallback).portName, QStringLiteral("ttyUSB0"));
+        QVERIFY(canSaveSettingsAt(fallback));
+    }
+
     // Closing on a full disk: neither file can take the settings; the file
     // beside the program keeps its old content, the message names both files
     // with the system's reason, and no temporary file is left behind.

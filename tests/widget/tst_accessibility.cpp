@@ -4,6 +4,7 @@
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
 #include "remote/key_table.h"
+#include "support/window_controls.h"
 #include "support/window_fixture.h"
 
 #include <QAccessible>
@@ -123,16 +124,16 @@ private slots:
         QCOMPARE(names.value("ZpEdit5"), box5);
         QCOMPARE(names.value("Shape_rx1"), receiveLamp);
         // A combo box is labelled by its caption (on Linux its name is its text).
-        const auto labels = accessible(w.ComPortCb1A)->relations(QAccessible::Label);
+        const auto labels = accessible(ui(w).ComPortCb1A)->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first().first->text(QAccessible::Name), portBox);
         QCOMPARE(names.value("Sbtn_A"), QStringLiteral("BTN_A"));
         QCOMPARE(names.value("Sbtn_U"), QStringLiteral("BTN_U"));
         QCOMPARE(names.value("Sbtn_0"), QStringLiteral("BTN_0"));
-        QCOMPARE(names.value("Sbtn_grab2"), w.Sbtn_grab2->text());
+        QCOMPARE(names.value("Sbtn_grab2"), ui(w).Sbtn_grab2->text());
 
         // The up/down's halves are buttons of their own, over the halves.
-        QAccessibleInterface *upDown = accessible(w.UpDown5);
+        QAccessibleInterface *upDown = accessible(ui(w).UpDown5);
         QCOMPARE(upDown->childCount(), 2);
         QCOMPARE(upDown->child(0)->text(QAccessible::Name), up5);
         QCOMPARE(upDown->child(1)->text(QAccessible::Name), down5);
@@ -148,8 +149,8 @@ private slots:
     {
         WindowFixture fx;
         TForm1 &w = fx.create();
-        QAccessibleInterface *receive = accessible(w.Shape_rx1);
-        QAccessibleInterface *transmit = accessible(w.Shape_tx1);
+        QAccessibleInterface *receive = accessible(ui(w).Shape_rx1);
+        QAccessibleInterface *transmit = accessible(ui(w).Shape_tx1);
         QCOMPARE(receive->role(), QAccessible::Indicator);
         QCOMPARE(receive->text(QAccessible::Description), korean("꺼짐"));
         QCOMPARE(transmit->text(QAccessible::Description), korean("꺼짐"));
@@ -170,15 +171,15 @@ private slots:
         WindowFixture fx;
         TForm1 &w = fx.create();
         w.appendLog(QStringLiteral("COM7 line two"));
-        QAccessibleInterface *log = accessible(w.Memo1);
+        QAccessibleInterface *log = accessible(ui(w).Memo1);
         QVERIFY(log->state().readOnly);
         QAccessibleTextInterface *text = log->textInterface();
         QVERIFY(text);
-        QCOMPARE(text->text(0, text->characterCount()), w.Memo1->toPlainText());
+        QCOMPARE(text->text(0, text->characterCount()), ui(w).Memo1->toPlainText());
         QVERIFY(text->text(0, text->characterCount()).endsWith(QStringLiteral("COM7 line two")));
         // Readable from the keyboard once focused, but not editable.
-        QVERIFY(w.Memo1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-        QVERIFY(!(w.Memo1->textInteractionFlags() & Qt::TextEditable));
+        QVERIFY(ui(w).Memo1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QVERIFY(!(ui(w).Memo1->textInteractionFlags() & Qt::TextEditable));
     }
 
     // Pressing a half from a screen reader is a click on that half.
@@ -197,7 +198,7 @@ private slots:
         QFETCH(QString, box);
         WindowFixture fx;
         TForm1 &w = fx.create();
-        QAccessibleInterface *upDown = accessible(w.UpDown3);
+        QAccessibleInterface *upDown = accessible(ui(w).UpDown3);
         if (child >= 0) {
             QAccessibleActionInterface *action = upDown->child(child)->actionInterface();
             QVERIFY(action);
@@ -208,7 +209,7 @@ private slots:
                                                             : QAccessibleActionInterface::decreaseAction());
         }
         QCOMPARE(w.ZpEdits[3]->text(), box);
-        QCOMPARE(w.UpDown3->position(), box.toInt());
+        QCOMPARE(ui(w).UpDown3->position(), box.toInt());
     }
 };
 

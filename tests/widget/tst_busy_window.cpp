@@ -2,6 +2,7 @@
 // waits until the operation has ended, trims are refused with a log line,
 // and the boxes take no typing while a read or write runs.
 #include "core/conversions.h"
+#include "support/window_controls.h"
 #include "support/window_fixture.h"
 #include "support/zero_point_row.h"
 
@@ -49,8 +50,8 @@ private slots:
             RobotOperations::Scope op(w.operations, RobotOperations::PoseMove);
             QVERIFY(op);
             QVERIFY(!w.close());
-            w.BtSaveFile->click();
-            w.BtLoadFile->click();
+            ui(w).BtSaveFile->click();
+            ui(w).BtLoadFile->click();
         }
         QCoreApplication::processEvents();
         QVERIFY(!w.isVisible());
@@ -77,7 +78,7 @@ private slots:
         QFETCH(bool, readOnly);
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.BtSetDefault->click();
+        ui(w).BtSetDefault->click();
         const QStringList textsBefore = texts(w);
         const QList<int> positionsBefore = positions(w);
         const QString refusal = w.uiTexts[Text::TrimRefusedBusy].arg(4);

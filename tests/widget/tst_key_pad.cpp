@@ -1,6 +1,7 @@
 // The on-screen key pad: its buttons as placed on the window, the codes they
 // send, the key list and the raw sender.
 #include "remote/key_table.h"
+#include "support/window_controls.h"
 #include "support/robot_window.h"
 
 #include <QAbstractButton>
@@ -49,7 +50,7 @@ private slots:
         TForm1 &w = fx.create();
         auto *button = w.findChild<QAbstractButton *>(QLatin1String(key.control));
         QVERIFY(button);
-        QCOMPARE(button->parentWidget(), static_cast<QWidget *>(w.Panel5));
+        QCOMPARE(button->parentWidget(), static_cast<QWidget *>(ui(w).Panel5));
         QCOMPARE(button->geometry(), QRect(key.x, key.y, key.width, key.height));
         QCOMPARE(button->text(), QString::fromUtf16(key.caption));
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
@@ -69,7 +70,7 @@ private slots:
         QCOMPARE(rig->keyCodes(), expected);
         QVERIFY(rig->fx.boxes.errors.isEmpty());
         // Clicking a key leaves the keyboard focus where it was.
-        QVERIFY(!rig->w->Panel5->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!ui(*rig->w).Panel5->isAncestorOf(QApplication::focusWidget()));
     }
 
     // Choosing an item writes its code into Edit1.
@@ -88,12 +89,12 @@ private slots:
         QFETCH(QString, code);
         WindowFixture fx;
         TForm1 &w = fx.create();
-        QCOMPARE(w.Edit1->text(), QStringLiteral("7"));
-        const int index = w.ButtonListCb->findText(name);
+        QCOMPARE(ui(w).Edit1->text(), QStringLiteral("7"));
+        const int index = ui(w).ButtonListCb->findText(name);
         QVERIFY(index >= 0);
-        w.ButtonListCb->setCurrentIndex(index);
-        QCOMPARE(w.Edit1->text(), code);
-        QCOMPARE(w.ButtonListCb->currentText(), name);
+        ui(w).ButtonListCb->setCurrentIndex(index);
+        QCOMPARE(ui(w).Edit1->text(), code);
+        QCOMPARE(ui(w).ButtonListCb->currentText(), name);
     }
 
     // Typing into the box counts as well: a typed name selects it, any other
@@ -114,14 +115,14 @@ private slots:
         WindowFixture fx;
         TForm1 &w = fx.create();
         // Start from a chosen item, so a stale selection would show.
-        w.ButtonListCb->setCurrentIndex(w.ButtonListCb->findText(QStringLiteral("BTN_SHARP_RA")));
-        QLineEdit *edit = w.ButtonListCb->lineEdit();
+        ui(w).ButtonListCb->setCurrentIndex(ui(w).ButtonListCb->findText(QStringLiteral("BTN_SHARP_RA")));
+        QLineEdit *edit = ui(w).ButtonListCb->lineEdit();
         QVERIFY(edit);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, typed);
-        QCOMPARE(w.ButtonListCb->currentText(), typed);
-        QCOMPARE(w.Edit1->text(), code);
+        QCOMPARE(ui(w).ButtonListCb->currentText(), typed);
+        QCOMPARE(ui(w).Edit1->text(), code);
     }
 
     // Edit1 text that is not a whole number: the standard error box, nothing sent.
@@ -139,13 +140,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, error);
         QVERIFY(connected());
-        rig->w->Edit1->setText(text);
-        QTest::mouseClick(rig->w->SendBtn, Qt::LeftButton);
+        ui(*rig->w).Edit1->setText(text);
+        QTest::mouseClick(ui(*rig->w).SendBtn, Qt::LeftButton);
         QCOMPARE(rig->fx.boxes.errors, QStringList{error});
         QCOMPARE(codesSoFar(), QList<int>{});
         // The window is still usable: the next valid send goes out.
-        rig->w->Edit1->setText(QStringLiteral("5"));
-        QTest::mouseClick(rig->w->SendBtn, Qt::LeftButton);
+        ui(*rig->w).Edit1->setText(QStringLiteral("5"));
+        QTest::mouseClick(ui(*rig->w).SendBtn, Qt::LeftButton);
         QCOMPARE(codesSoFar(), QList<int>{5});
     }
 
@@ -161,9 +162,9 @@ private slots:
     {
         QFETCH(QString, edit1);
         QVERIFY(connected());
-        rig->w->ButtonListCb->setEditText(QString());
-        rig->w->Edit1->setText(edit1);
-        QTest::mouseClick(rig->w->SendBtn, Qt::LeftButton);
+        ui(*rig->w).ButtonListCb->setEditText(QString());
+        ui(*rig->w).Edit1->setText(edit1);
+        QTest::mouseClick(ui(*rig->w).SendBtn, Qt::LeftButton);
         QVERIFY(rig->fx.boxes.errors.isEmpty());
         QCOMPARE(codesSoFar(), QList<int>{});
     }
@@ -185,8 +186,8 @@ private slots:
         QFETCH(QString, edit1);
         QFETCH(int, code);
         QVERIFY(connected());
-        rig->w->Edit1->setText(edit1);
-        QTest::mouseClick(rig->w->SendBtn, Qt::LeftButton);
+        ui(*rig->w).Edit1->setText(edit1);
+        QTest::mouseClick(ui(*rig->w).SendBtn, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(rig->keyCodes().size(), 1, 3000);
         QCOMPARE(rig->keyCodes(), QList<int>{code});
         QVERIFY(rig->fx.boxes.errors.isEmpty());

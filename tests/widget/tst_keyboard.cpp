@@ -1,6 +1,7 @@
 // The window from the keyboard: trimming a zero-point box with the arrow and
 // page keys and the mouse wheel, the Tab order, and Return in the raw sender.
 #include "calibration/zero_point_tables.h"
+#include "support/window_controls.h"
 #include "support/window_fixture.h"
 #include "support/zero_point_row.h"
 
@@ -120,7 +121,7 @@ private slots:
             const bool upper = key == Qt::Key_Up || key == Qt::Key_PageUp;
             const int clicks = key == Qt::Key_PageUp || key == Qt::Key_PageDown ? 5 : 1;
             for (int n = 0; n < clicks; ++n)
-                c.UpDown3->clickHalf(upper ? UpDownButton::Up : UpDownButton::Down);
+                ui(c).UpDown3->clickHalf(upper ? UpDownButton::Up : UpDownButton::Down);
             QCOMPARE(rowState(k), rowState(c));
         }
         QVERIFY(typed.boxes.messages.isEmpty() && typed.boxes.errors.isEmpty());
@@ -135,7 +136,7 @@ private slots:
         QTest::keyClick(w.ZpEdits[3], Qt::Key_Home);
         QTest::keyClick(w.ZpEdits[4], Qt::Key_Up);
         QCOMPARE(w.ZpEdits[3]->text(), QString());
-        QCOMPARE(w.UpDown3->position(), 65);
+        QCOMPARE(ui(w).UpDown3->position(), 65);
         QCOMPARE(w.ZpEdits[4]->text(), QStringLiteral("109"));
         // Typing still types.
         QTest::keyClicks(w.ZpEdits[3], QStringLiteral("7"));
@@ -170,7 +171,7 @@ private slots:
         WindowFixture fx;
         TForm1 &w = fx.create();
         int handled = 0;
-        connect(w.UpDown3, &UpDownButton::clicked, &w, [&] {
+        connect(ui(w).UpDown3, &UpDownButton::clicked, &w, [&] {
             if (++handled == 1)
                 QTest::keyClick(w.ZpEdits[3], Qt::Key_PageUp);
         });
@@ -183,8 +184,8 @@ private slots:
     {
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.CBoxRun1->setEnabled(true); // as while a robot is connected
-        w.CBoxRun2->setEnabled(true);
+        ui(w).CBoxRun1->setEnabled(true); // as while a robot is connected
+        ui(w).CBoxRun2->setEnabled(true);
         QVERIFY(activate(w));
         QStringList expected{"ComPortCb1A", "BaudRateCb1A", "BtHandy",      "BtPortScan", "BtZpRead",  "BtZpWrite",
                              "CBoxRun1",    "CBoxRun2",     "BtSetDefault", "BtLoadFile", "BtSaveFile"};
@@ -192,7 +193,7 @@ private slots:
             expected << QStringLiteral("ZpEdit%1").arg(i);
         expected << "ButtonListCb" << "Edit1" << "SendBtn";
 
-        w.ComPortCb1A->setFocus();
+        ui(w).ComPortCb1A->setFocus();
         QStringList visited;
         for (int n = 0; n <= expected.size(); ++n) {
             visited << focusedControl(expected);
@@ -226,17 +227,17 @@ private slots:
         WindowFixture fx;
         TForm1 &w = fx.create();
         QVERIFY(activate(w));
-        w.ButtonListCb->setEditText(QStringLiteral("BTN_C"));
-        w.Edit1->setText(QStringLiteral("x9")); // Send's handling rejects it: proof that it ran
-        QSignalSpy sent(w.SendBtn, &QAbstractButton::clicked);
+        ui(w).ButtonListCb->setEditText(QStringLiteral("BTN_C"));
+        ui(w).Edit1->setText(QStringLiteral("x9")); // Send's handling rejects it: proof that it ran
+        QSignalSpy sent(ui(w).SendBtn, &QAbstractButton::clicked);
         w.findChild<QWidget *>(control)->setFocus();
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(sent.count(), presses);
         QCOMPARE(fx.boxes.errors, presses ? QStringList{"'x9' is not a valid integer value"} : QStringList());
         // The list keeps its 63 names: Return adds no typed text to it.
-        QCOMPARE(w.ButtonListCb->count(), 63);
-        QCOMPARE(w.ButtonListCb->currentText(), QStringLiteral("BTN_C"));
+        QCOMPARE(ui(w).ButtonListCb->count(), 63);
+        QCOMPARE(ui(w).ButtonListCb->currentText(), QStringLiteral("BTN_C"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/safe_file.h"
 #include "app/updown_button.h"
 #include "calibration/zero_point_tables.h"
+#include "support/window_controls.h"
 #include "support/fifo.h"
 #include "support/window_fixture.h"
 
@@ -27,32 +28,32 @@ private slots:
         QCOMPARE(w.logLines().size(), 2);
         QCOMPARE(w.logLines()[0], QString());
         QVERIFY(w.logLines()[1].startsWith(QStringLiteral("PC 케이블로")));
-        QCOMPARE(w.Memo1->toPlainText(), w.logLines().join('\n'));
+        QCOMPARE(ui(w).Memo1->toPlainText(), w.logLines().join('\n'));
 
         // Pictures, lamps, buttons, pose boxes.
-        QVERIFY(!w.ImageConn->isHidden());
-        QVERIFY(w.ImagePF->isHidden());
-        QVERIFY(w.ImageORLU->isHidden());
-        QVERIFY(!w.ImageConn->pixmap().isNull());
-        for (LampShape *lamp : {w.Shape_rx1, w.Shape_tx1}) {
+        QVERIFY(!ui(w).ImageConn->isHidden());
+        QVERIFY(ui(w).ImagePF->isHidden());
+        QVERIFY(ui(w).ImageORLU->isHidden());
+        QVERIFY(!ui(w).ImageConn->pixmap().isNull());
+        for (LampShape *lamp : {ui(w).Shape_rx1, ui(w).Shape_tx1}) {
             QCOMPARE(lamp->penColor(), QColor(Colors::Silver));
             QCOMPARE(lamp->brushColor(), QColor(Colors::White));
         }
-        QCOMPARE(w.Label_rx1->palette().color(QPalette::WindowText), QColor(Colors::Silver));
-        QCOMPARE(w.Label_tx1->palette().color(QPalette::WindowText), QColor(Colors::Silver));
-        QVERIFY(w.BtHandy->isEnabled());
-        QVERIFY(w.BtPortScan->isEnabled());
-        QVERIFY(!w.CBoxRun1->isEnabled() && !w.CBoxRun1->isChecked());
-        QVERIFY(!w.CBoxRun2->isEnabled() && !w.CBoxRun2->isChecked());
+        QCOMPARE(ui(w).Label_rx1->palette().color(QPalette::WindowText), QColor(Colors::Silver));
+        QCOMPARE(ui(w).Label_tx1->palette().color(QPalette::WindowText), QColor(Colors::Silver));
+        QVERIFY(ui(w).BtHandy->isEnabled());
+        QVERIFY(ui(w).BtPortScan->isEnabled());
+        QVERIFY(!ui(w).CBoxRun1->isEnabled() && !ui(w).CBoxRun1->isChecked());
+        QVERIFY(!ui(w).CBoxRun2->isEnabled() && !ui(w).CBoxRun2->isChecked());
         QVERIFY(!w.ApdComPort1.isOpen());
 
         // Settings defaults.
-        QCOMPARE(w.ComPortCb1A->currentText(), QStringLiteral("COM1"));
-        QCOMPARE(w.BaudRateCb1A->currentText(), QStringLiteral("115200"));
-        QCOMPARE(w.BaudRateCb1A->currentIndex(), 12);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(ui(w).BaudRateCb1A->currentText(), QStringLiteral("115200"));
+        QCOMPARE(ui(w).BaudRateCb1A->currentIndex(), 12);
 
-        QCOMPARE(w.ButtonListCb->currentText(), QStringLiteral("Button List"));
-        QCOMPARE(w.Edit1->text(), QStringLiteral("7"));
+        QCOMPARE(ui(w).ButtonListCb->currentText(), QStringLiteral("Button List"));
+        QCOMPARE(ui(w).Edit1->text(), QStringLiteral("7"));
         QVERIFY(!w.ZpNotWritten);
     }
 
@@ -63,7 +64,7 @@ private slots:
         for (int i = 0; i < ServoCount; ++i) {
             QLineEdit *box = w.ZpEdits[i];
             QVERIFY(box);
-            QCOMPARE(box->parentWidget(), w.ZpGB);
+            QCOMPARE(box->parentWidget(), ui(w).ZpGB);
             QVERIFY(box->text().isEmpty());
             QVERIFY(box->isVisibleTo(&w));
             QCOMPARE(box->geometry().left(), 9 + 37 * i);
@@ -75,13 +76,13 @@ private slots:
             QCOMPARE(w.UpDowns[i]->max(), DefaultZeroPoints[i] + 10);
             QCOMPARE(int(w.RobotZeroPoints[i]), 0);
             // The box follows the group's font.
-            QCOMPARE(box->font(), w.ZpGB->font());
+            QCOMPARE(box->font(), ui(w).ZpGB->font());
         }
         // Spot checks against the written range table.
-        QCOMPARE(w.UpDown3->min(), 55);
-        QCOMPARE(w.UpDown3->max(), 75);
-        QCOMPARE(w.UpDown14->position(), 210);
-        QVERIFY(w.ZpEditSample->isHidden());
+        QCOMPARE(ui(w).UpDown3->min(), 55);
+        QCOMPARE(ui(w).UpDown3->max(), 75);
+        QCOMPARE(ui(w).UpDown14->position(), 210);
+        QVERIFY(ui(w).ZpEditSample->isHidden());
     }
 
     // The row's frame line runs through its caption, above the labels "0"
@@ -90,21 +91,21 @@ private slots:
     {
         WindowFixture fx;
         TForm1 &w = fx.create();
-        const QImage row = w.ZpGB->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QColor ground = w.ZpGB->palette().color(QPalette::Window);
+        const QImage row = ui(w).ZpGB->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor ground = ui(w).ZpGB->palette().color(QPalette::Window);
         const auto differs = [&](int x, int y) {
             const QColor c = row.pixelColor(x, y);
             return qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue()) > 30;
         };
         // The frame's top line, in a column clear of the caption and the labels.
-        const int x = (w.Label13->geometry().right() + w.Label14->geometry().left()) / 2;
+        const int x = (ui(w).Label13->geometry().right() + ui(w).Label14->geometry().left()) / 2;
         int lineY = -1;
         for (int y = 0; y < 40 && lineY < 0; ++y) {
             if (differs(x, y))
                 lineY = y;
         }
         QVERIFY(lineY > 0);
-        for (QLabel *label : w.ZpGB->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        for (QLabel *label : ui(w).ZpGB->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
             QVERIFY2(lineY < label->y(), qPrintable(QStringLiteral("%1 at %2, line at %3").arg(label->objectName()).arg(label->y()).arg(lineY)));
         // The caption's letters reach above and below the line.
         int top = -1, bottom = -1;
@@ -161,8 +162,8 @@ private slots:
         WindowFixture fx;
         fx.writeFile(QStringLiteral("zeropoint.INI"), file);
         TForm1 &w = fx.create();
-        QCOMPARE(w.ComPortCb1A->currentText(), port);
-        QCOMPARE(w.BaudRateCb1A->currentIndex(), speedIndex);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), port);
+        QCOMPARE(ui(w).BaudRateCb1A->currentIndex(), speedIndex);
     }
 
     // A settings or language file that is a FIFO, a folder or a huge file
@@ -198,7 +199,7 @@ private slots:
         TForm1 &w = fx.create();
         QCOMPARE(fx.boxes.messages, QStringList{"Cannot read " + QDir::toNativeSeparators(path) + ": " + reason});
         QCOMPARE(w.windowTitle(), QStringLiteral("Zelvaro 영점 도구 v1.16"));
-        QCOMPARE(w.ComPortCb1A->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), QStringLiteral("COM1"));
         QVERIFY(w.logLines()[1].startsWith(QStringLiteral("PC 케이블로")));
     }
 };

@@ -3,6 +3,7 @@
 // becomes an entry.
 #include "app/port_box.h"
 #include "core/ini_file.h"
+#include "support/window_controls.h"
 #include "support/window_fixture.h"
 
 #include <QAbstractItemView>
@@ -53,8 +54,8 @@ private slots:
         WindowFixture fx;
         fx.writeFile(QStringLiteral("zeropoint.INI"), "[RS-232]\nCOM Port A=" + saved.toUtf8() + "\n");
         TForm1 &w = fx.create();
-        QCOMPARE(w.ComPortCb1A->currentText(), saved);
-        QCOMPARE(w.ComPortCb1A->currentIndex(), selected);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), saved);
+        QCOMPARE(ui(w).ComPortCb1A->currentIndex(), selected);
     }
 
     void adapterThatMovedIsFollowed_data()
@@ -81,7 +82,7 @@ private slots:
         fx.ports.ports = [ports] { return ports; };
         TForm1 &w = fx.create();
 
-        QCOMPARE(w.ComPortCb1A->currentText(), shown);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), shown);
         QStringList log{w.uiTexts[Text::ConnectHint]};
         if (shown != QLatin1String("ttyUSB0"))
             log << w.uiTexts[Text::AdapterMoved].arg(QStringLiteral("ttyUSB0"), shown);
@@ -94,20 +95,20 @@ private slots:
     {
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.ComPortCb1A->setEditText(QStringLiteral("COM1"));
-        setPortEntries(w.ComPortCb1A, {usbPort(QStringLiteral("ttyUSB0")), plainPort(QStringLiteral("ttyS0"))});
+        ui(w).ComPortCb1A->setEditText(QStringLiteral("COM1"));
+        setPortEntries(ui(w).ComPortCb1A, {usbPort(QStringLiteral("ttyUSB0")), plainPort(QStringLiteral("ttyS0"))});
 
-        QCOMPARE(w.ComPortCb1A->count(), 2);
-        QCOMPARE(w.ComPortCb1A->currentText(), QStringLiteral("COM1"));
-        QCOMPARE(w.ComPortCb1A->itemText(0), QStringLiteral("ttyUSB0"));
-        QCOMPARE(w.ComPortCb1A->itemData(0, Qt::ToolTipRole).toString(),
+        QCOMPARE(ui(w).ComPortCb1A->count(), 2);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(ui(w).ComPortCb1A->itemText(0), QStringLiteral("ttyUSB0"));
+        QCOMPARE(ui(w).ComPortCb1A->itemData(0, Qt::ToolTipRole).toString(),
                  QStringLiteral("ttyUSB0 \u2014 CP2102 USB to UART Bridge Controller, Silicon Labs (0001)"));
-        QVERIFY(!w.ComPortCb1A->itemData(1, Qt::ToolTipRole).isValid());
+        QVERIFY(!ui(w).ComPortCb1A->itemData(1, Qt::ToolTipRole).isValid());
         // The drop-down is wide enough for the details.
-        QVERIFY(w.ComPortCb1A->view()->minimumWidth() > w.ComPortCb1A->width());
+        QVERIFY(ui(w).ComPortCb1A->view()->minimumWidth() > ui(w).ComPortCb1A->width());
 
-        w.ComPortCb1A->setCurrentIndex(0);
-        QCOMPARE(w.ComPortCb1A->currentText(), QStringLiteral("ttyUSB0"));
+        ui(w).ComPortCb1A->setCurrentIndex(0);
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), QStringLiteral("ttyUSB0"));
     }
 
     // Text typed into any of the three boxes and confirmed with Enter never
@@ -118,7 +119,7 @@ private slots:
         TForm1 &w = fx.create();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        for (QComboBox *box : {w.ComPortCb1A, w.BaudRateCb1A, w.ButtonListCb}) {
+        for (QComboBox *box : {ui(w).ComPortCb1A, ui(w).BaudRateCb1A, ui(w).ButtonListCb}) {
             const int count = box->count();
             box->lineEdit()->selectAll();
             QTest::keyClicks(box->lineEdit(), QStringLiteral("5000"));
@@ -126,7 +127,7 @@ private slots:
             QCOMPARE(box->count(), count);
             QCOMPARE(box->currentText(), QStringLiteral("5000"));
         }
-        QVERIFY(w.BaudRateCb1A->currentIndex() < 15);
+        QVERIFY(ui(w).BaudRateCb1A->currentIndex() < 15);
 
         QVERIFY(w.close());
         const IniFile settings = IniFile::load(fx.settingsPath());

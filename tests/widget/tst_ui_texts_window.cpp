@@ -1,6 +1,7 @@
 // The interface texts and font on the window, with and without a language
 // file beside the program.
 #include "app/font_charset.h"
+#include "support/window_controls.h"
 #include "support/bytes.h"
 #include "support/window_fixture.h"
 
@@ -70,7 +71,7 @@ struct Design {
 // The sixteen labels "0" to "15" over the zero-point columns.
 QList<QLabel *> servoLabels(TForm1 &w)
 {
-    return w.ZpGB->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    return ui(w).ZpGB->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 bool sameStyle(const QFont &a, const QFont &b)
@@ -102,7 +103,7 @@ private slots:
             QVERIFY(!shown->property(FontCharsetProperty).isValid());
         }
         QCOMPARE(w.logLines(), (QStringList{QString(), CableInstruction}));
-        QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("\n") + CableInstruction);
+        QCOMPARE(ui(w).Memo1->toPlainText(), QStringLiteral("\n") + CableInstruction);
     }
 
     void emptyLanguageFile()
@@ -127,8 +128,8 @@ private slots:
             QCOMPARE(shown->palette().color(QPalette::WindowText), designed->palette().color(QPalette::WindowText));
             QCOMPARE(shown->palette().color(QPalette::ButtonText), designed->palette().color(QPalette::ButtonText));
         }
-        QVERIFY(w.BtHandy->font().bold());
-        QVERIFY(w.ZpGB->font().bold());
+        QVERIFY(ui(w).BtHandy->font().bold());
+        QVERIFY(ui(w).ZpGB->font().bold());
 
         // The labels and the boxes of the zero-point row follow the group's font.
         const QList<QLabel *> labels = servoLabels(w);
@@ -189,7 +190,7 @@ private slots:
             QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()));
         }
         for (QLineEdit *box : w.ZpEdits) {
-            QCOMPARE(box->font(), w.ZpGB->font());
+            QCOMPARE(box->font(), ui(w).ZpGB->font());
             QCOMPARE(box->height(), box->sizeHint().height());
         }
         // Start-up ran to its end.
@@ -212,20 +213,20 @@ private slots:
                          + "\r\n");
         TForm1 &w = fx.create();
         QCOMPARE(w.windowTitle(), korean("영점 도구 v1.16"));
-        QCOMPARE(w.BtHandy->text(), korean("수동"));
-        QCOMPARE(w.ZpGB->title(), korean("영점 데이터"));
-        QCOMPARE(w.Label2->text(), QStringLiteral("COM Port"));
-        QCOMPARE(w.BtZpRead->text(), QString());
+        QCOMPARE(ui(w).BtHandy->text(), korean("수동"));
+        QCOMPARE(ui(w).ZpGB->title(), korean("영점 데이터"));
+        QCOMPARE(ui(w).Label2->text(), QStringLiteral("COM Port"));
+        QCOMPARE(ui(w).BtZpRead->text(), QString());
         QCOMPARE(w.logLines(), (QStringList{QString(), korean("영점")}));
-        QCOMPARE(w.BtHandy->font().family(), korean("굴림"));
-        QCOMPARE(w.BtHandy->font().pointSize(), 9);
-        QCOMPARE(w.BtHandy->property(FontCharsetProperty).toInt(), 129);
+        QCOMPARE(ui(w).BtHandy->font().family(), korean("굴림"));
+        QCOMPARE(ui(w).BtHandy->font().pointSize(), 9);
+        QCOMPARE(ui(w).BtHandy->property(FontCharsetProperty).toInt(), 129);
 
         if (!hasKoreanFont())
             QSKIP("no font with Korean glyphs is installed");
         // The named font is not installed here: a Korean family stands behind
         // it, so the captions get their glyphs.
-        for (QWidget *c : std::initializer_list<QWidget *>{w.BtHandy, w.ZpGB, w.ZpEdits[0]}) {
+        for (QWidget *c : std::initializer_list<QWidget *>{ui(w).BtHandy, ui(w).ZpGB, w.ZpEdits[0]}) {
             const QStringList families = c->font().families();
             QCOMPARE(families.size(), 2);
             QVERIFY(QFontDatabase::writingSystems(families[1]).contains(QFontDatabase::Korean));
@@ -239,9 +240,9 @@ private slots:
         fx.writeFile(QStringLiteral("language.ini"),
                      hexBytes("EF BB BF") + "[TEXT]\r\nT5=자동 검색\r\nT6=\"  케이블을 연결하세요\"\r\nT26=Grab\r\n");
         TForm1 &w = fx.create();
-        QCOMPARE(w.BtPortScan->text(), korean("자동 검색"));
-        QCOMPARE(w.Sbtn_grab1->text(), QStringLiteral("Grab"));
-        QCOMPARE(w.Sbtn_grab2->text(), QString());
+        QCOMPARE(ui(w).BtPortScan->text(), korean("자동 검색"));
+        QCOMPARE(ui(w).Sbtn_grab1->text(), QStringLiteral("Grab"));
+        QCOMPARE(ui(w).Sbtn_grab2->text(), QString());
         QCOMPARE(w.logLines(), (QStringList{QString(), korean("  케이블을 연결하세요")}));
     }
 

@@ -1,5 +1,6 @@
 // The zero-point row without a robot: up/down clicks, the default button,
 // files, and the read/write/pose controls while the port is closed.
+#include "support/window_controls.h"
 #include "support/zero_point_row.h"
 #include "app/box_colors.h"
 #include "core/ini_file.h"
@@ -60,10 +61,10 @@ private slots:
         WindowFixture fx;
         TForm1 &w = fx.create();
         const QColor before = boxColor(w.ZpEdits[3]);
-        w.UpDown3->clickHalf(UpDownButton::Up);
+        ui(w).UpDown3->clickHalf(UpDownButton::Up);
         QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("66"));
-        w.UpDown3->clickHalf(UpDownButton::Down);
-        w.UpDown3->clickHalf(UpDownButton::Down);
+        ui(w).UpDown3->clickHalf(UpDownButton::Down);
+        ui(w).UpDown3->clickHalf(UpDownButton::Down);
         QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("64"));
         QCOMPARE(boxColor(w.ZpEdits[3]), before);
         QVERIFY(!w.ZpNotWritten);
@@ -78,17 +79,17 @@ private slots:
         robot[3] = 70;
         pretendRead(w, robot);
 
-        w.UpDown3->clickHalf(UpDownButton::Up);
+        ui(w).UpDown3->clickHalf(UpDownButton::Up);
         QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("71"));
         QCOMPARE(boxColor(w.ZpEdits[3]), red());
         QVERIFY(w.ZpNotWritten);
 
-        w.UpDown3->clickHalf(UpDownButton::Down);
+        ui(w).UpDown3->clickHalf(UpDownButton::Down);
         QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("70"));
         QCOMPARE(boxColor(w.ZpEdits[3]), white());
         QVERIFY(w.ZpNotWritten); // stays set until a read, write or load
 
-        w.UpDown3->clickHalf(UpDownButton::Down);
+        ui(w).UpDown3->clickHalf(UpDownButton::Down);
         QCOMPARE(boxColor(w.ZpEdits[3]), aqua());
         QCOMPARE(int(w.RobotZeroPoints[3]), 70);
         // The other boxes are untouched.
@@ -100,9 +101,9 @@ private slots:
         WindowFixture fx;
         TForm1 &w = fx.create();
         pretendRead(w, defaults());
-        w.UpDown3->setPosition(75);
-        w.UpDown3->clickHalf(UpDownButton::Up);
-        QCOMPARE(w.UpDown3->position(), 75);
+        ui(w).UpDown3->setPosition(75);
+        ui(w).UpDown3->clickHalf(UpDownButton::Up);
+        QCOMPARE(ui(w).UpDown3->position(), 75);
         QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("75"));
         QCOMPARE(boxColor(w.ZpEdits[3]), red());
         QVERIFY(w.ZpNotWritten);
@@ -119,14 +120,14 @@ private slots:
         robot[5] = 44;
         pretendRead(w, robot);
 
-        w.UpDown5->clickHalf(UpDownButton::Down);
+        ui(w).UpDown5->clickHalf(UpDownButton::Down);
         QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("44"));
-        QCOMPARE(w.UpDown5->position(), 44);
+        QCOMPARE(ui(w).UpDown5->position(), 44);
         QCOMPARE(boxColor(w.ZpEdits[5]), white());
         QVERIFY(!w.ZpNotWritten);
         QCOMPARE(w.logLines().last(), w.uiTexts[Text::UpDownRefused].arg(5).arg(44).arg(115).arg(135));
 
-        w.UpDown5->clickHalf(UpDownButton::Up);
+        ui(w).UpDown5->clickHalf(UpDownButton::Up);
         QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("45"));
         QCOMPARE(boxColor(w.ZpEdits[5]), red());
         QVERIFY(w.ZpNotWritten);
@@ -138,7 +139,7 @@ private slots:
         WindowFixture fx;
         TForm1 &w = fx.create();
         w.ZpEdits[9]->setText(QStringLiteral("99"));
-        w.UpDown9->clickHalf(UpDownButton::Up);
+        ui(w).UpDown9->clickHalf(UpDownButton::Up);
         QCOMPARE(w.ZpEdits[9]->text(), QStringLiteral("143"));
     }
 
@@ -148,8 +149,8 @@ private slots:
         TForm1 &w = fx.create();
         const QList<QColor> before = colours(w);
         w.ZpEdits[2]->setText(QStringLiteral("abc"));
-        w.UpDown5->setPosition(130);
-        w.BtSetDefault->click();
+        ui(w).UpDown5->setPosition(130);
+        ui(w).BtSetDefault->click();
         for (int i = 0; i < ServoCount; ++i) {
             QCOMPARE(w.ZpEdits[i]->text(), QString::number(DefaultZeroPoints[i]));
             QCOMPARE(w.UpDowns[i]->position(), int(DefaultZeroPoints[i]));
@@ -172,7 +173,7 @@ private slots:
         w.ZpEdits[5]->setText(QStringLiteral("140"));
         setBoxColor(w.ZpEdits[5], red());
 
-        w.BtSetDefault->click();
+        ui(w).BtSetDefault->click();
         QCOMPARE(w.ZpEdits[0]->text(), QStringLiteral("124"));
         QCOMPARE(boxColor(w.ZpEdits[0]), aqua());
         QCOMPARE(boxColor(w.ZpEdits[1]), red());
@@ -188,7 +189,7 @@ private slots:
         WindowFixture fx;
         TForm1 &w = fx.create();
         pretendRead(w, defaults());
-        w.BtSetDefault->click();
+        ui(w).BtSetDefault->click();
         QVERIFY(!w.ZpNotWritten);
         QCOMPARE(colours(w), QList<QColor>(16, white()));
     }
@@ -198,8 +199,8 @@ private slots:
         WindowFixture fx;
         TForm1 &w = fx.create();
         w.ZpEdits[0]->setText(QStringLiteral("abc")); // a write with the port closed looks at no box
-        w.BtZpRead->click();
-        w.BtZpWrite->click();
+        ui(w).BtZpRead->click();
+        ui(w).BtZpWrite->click();
         QCOMPARE(fx.boxes.messages, QStringList({"ZLM port is not opened.", "ZLM port is not opened."}));
         QVERIFY(fx.boxes.errors.isEmpty());
         QCOMPARE(w.ZpEdits[0]->text(), QStringLiteral("abc"));
@@ -209,12 +210,12 @@ private slots:
     {
         WindowFixture fx;
         TForm1 &w = fx.create();
-        QVERIFY(!w.CBoxRun1->isEnabled());
-        w.CBoxRun2->setChecked(true);
-        w.CBoxRun1->setChecked(true);
+        QVERIFY(!ui(w).CBoxRun1->isEnabled());
+        ui(w).CBoxRun2->setChecked(true);
+        ui(w).CBoxRun1->setChecked(true);
         w.CBoxRun1Click();
-        QVERIFY(!w.CBoxRun1->isChecked());
-        QVERIFY(!w.CBoxRun2->isChecked());
+        QVERIFY(!ui(w).CBoxRun1->isChecked());
+        QVERIFY(!ui(w).CBoxRun2->isChecked());
         QVERIFY(fx.boxes.messages.isEmpty());
     }
 
@@ -234,7 +235,7 @@ private slots:
         writeText(fx.dir.filePath("set.INI"), linkFile(file));
         fx.boxes.openFiles.enqueue(fx.dir.filePath("set.INI"));
 
-        w.BtLoadFile->click();
+        ui(w).BtLoadFile->click();
         QCOMPARE(fx.boxes.openFilters, QStringList{QStringLiteral("ZeroFiles[*.INI] (*INI)")});
         QCOMPARE(boxColor(w.ZpEdits[4]), red());
         QCOMPARE(boxColor(w.ZpEdits[5]), aqua());
@@ -243,7 +244,7 @@ private slots:
         QCOMPARE(boxColor(w.ZpEdits[0]), white());
         QCOMPARE(w.ZpEdits[4]->text(), QStringLiteral("110"));
         QCOMPARE(w.ZpEdits[6]->text(), QStringLiteral("44"));
-        QCOMPARE(w.UpDown5->position(), 100);
+        QCOMPARE(ui(w).UpDown5->position(), 100);
         QVERIFY(!w.ZpNotWritten);
         QCOMPARE(w.RobotZeroPoints, defaults()); // the robot's values stay
         QVERIFY(fx.boxes.messages.isEmpty());
@@ -284,14 +285,14 @@ private slots:
         robot[0] = 120;
         pretendRead(w, robot);
         w.ZpEdits[10]->setText(boxText);
-        w.UpDown0->clickHalf(UpDownButton::Up); // 121, red, flag set
+        ui(w).UpDown0->clickHalf(UpDownButton::Up); // 121, red, flag set
         const QStringList textsBefore = texts(w);
         const QList<QColor> coloursBefore = colours(w);
         const QList<int> positionsBefore = positions(w);
         writeText(fx.dir.filePath("bad.INI"), content);
         fx.boxes.openFiles.enqueue(fx.dir.filePath("bad.INI"));
 
-        w.BtLoadFile->click();
+        ui(w).BtLoadFile->click();
         QCOMPARE(fx.boxes.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(fx.boxes.errors, error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(texts(w), textsBefore);
@@ -321,7 +322,7 @@ private slots:
             QVERIFY(QDir(fx.dir.path()).mkdir("picked.INI"));
         const QStringList before = texts(w);
         fx.boxes.openFiles.enqueue(path);
-        w.BtLoadFile->click();
+        ui(w).BtLoadFile->click();
         QCOMPARE(fx.boxes.errors,
                  QStringList{"Cannot read " + QDir::toNativeSeparators(path) + ": it is not a regular file"});
         QCOMPARE(texts(w), before);
@@ -348,12 +349,12 @@ private slots:
         QFETCH(bool, written);
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.BtSetDefault->click();
+        ui(w).BtSetDefault->click();
         if (!existing.isEmpty())
             writeText(fx.dir.filePath(existing), "; kept\n");
         fx.boxes.answers.enqueue(answer);
         fx.boxes.saveFiles.enqueue(fx.dir.filePath("robot.txt"));
-        w.BtSaveFile->click();
+        ui(w).BtSaveFile->click();
 
         const QString target = QDir::toNativeSeparators(fx.dir.filePath("robot.INI"));
         QCOMPARE(fx.boxes.questions,
@@ -380,9 +381,9 @@ private slots:
         QVERIFY(fs.fill());
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.BtSetDefault->click();
+        ui(w).BtSetDefault->click();
         fx.boxes.saveFiles.enqueue(fs.filePath("robot"));
-        w.BtSaveFile->click();
+        ui(w).BtSaveFile->click();
         QCOMPARE(fx.boxes.errors, QStringList{"Cannot write " + QDir::toNativeSeparators(fs.filePath("robot.INI"))
                                               + ": No space left on device"});
         QCOMPARE(fs.entries(), QStringList());
@@ -392,9 +393,9 @@ private slots:
     {
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.BtSetDefault->click();
-        w.BtLoadFile->click();
-        w.BtSaveFile->click();
+        ui(w).BtSetDefault->click();
+        ui(w).BtLoadFile->click();
+        ui(w).BtSaveFile->click();
         QCOMPARE(fx.boxes.openFilters.size(), 1);
         QCOMPARE(fx.boxes.saveFilters, QStringList{QStringLiteral("Zero File (*.INI) (*INI)")});
         QVERIFY(fx.boxes.messages.isEmpty());
@@ -405,10 +406,10 @@ private slots:
     {
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.BtSetDefault->click();
+        ui(w).BtSetDefault->click();
         w.ZpEdits[15]->clear();
         fx.boxes.saveFiles.enqueue(fx.dir.filePath("robot"));
-        w.BtSaveFile->click();
+        ui(w).BtSaveFile->click();
         QCOMPARE(fx.boxes.messages, QStringList{"Zero Point data invalid"});
         QVERIFY(fx.boxes.saveFilters.isEmpty()); // no dialog shown
         QVERIFY(!QFile::exists(fx.dir.filePath("robot.INI")));
@@ -418,20 +419,20 @@ private slots:
     {
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.BtSetDefault->click();
-        w.UpDown2->clickHalf(UpDownButton::Up); // 163
+        ui(w).BtSetDefault->click();
+        ui(w).UpDown2->clickHalf(UpDownButton::Up); // 163
         fx.boxes.saveFiles.enqueue(fx.dir.filePath("robot.txt"));
-        w.BtSaveFile->click();
+        ui(w).BtSaveFile->click();
         QVERIFY(QFile::exists(fx.dir.filePath("robot.INI")));
         QVERIFY(!QFile::exists(fx.dir.filePath("robot.txt")));
         const QStringList saved = texts(w);
 
-        w.BtSetDefault->click(); // box 2 back to 162
+        ui(w).BtSetDefault->click(); // box 2 back to 162
         fx.boxes.openFiles.enqueue(fx.dir.filePath("robot.INI"));
-        w.BtLoadFile->click();
+        ui(w).BtLoadFile->click();
         QCOMPARE(texts(w), saved);
         QCOMPARE(boxColor(w.ZpEdits[2]), red()); // 163 over 162
-        QCOMPARE(w.UpDown2->position(), 163);
+        QCOMPARE(ui(w).UpDown2->position(), 163);
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
     }
 
@@ -439,11 +440,11 @@ private slots:
     {
         WindowFixture fx;
         TForm1 &w = fx.create();
-        w.BtSetDefault->click();
+        ui(w).BtSetDefault->click();
         writeText(fx.dir.filePath("blocker"), "x");
         fx.boxes.saveFiles.enqueue(fx.dir.filePath("blocker/robot"));
         const QStringList before = texts(w);
-        w.BtSaveFile->click();
+        ui(w).BtSaveFile->click();
         QCOMPARE(fx.boxes.errors.size(), 1);
         QVERIFY2(fx.boxes.errors[0].contains(QStringLiteral("robot.INI")), qPrintable(fx.boxes.errors[0]));
         QCOMPARE(texts(w), before);
