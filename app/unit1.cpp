@@ -10,6 +10,7 @@
 #include "app/updown_button.h"
 #include "calibration/zero_point_tables.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
 #include <QScrollBar>
@@ -166,6 +167,11 @@ void TForm1::appendLog(const QString &line)
     end.endEditBlock();
     QScrollBar *bar = Memo1->verticalScrollBar();
     bar->setValue(bar->maximum());
+}
+
+void TForm1::logRefusedWhileBusy(const QAbstractButton *button)
+{
+    appendLog(uiTexts[Text::PressRefusedBusy].arg(button->text().remove(QLatin1Char('&'))));
 }
 
 void TForm1::guarded(const std::function<void()> &body)

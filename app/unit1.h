@@ -109,6 +109,9 @@ public:
     void BtHandyMouseUp();
     void BtPortScanClick();
     void logPortProblem(const QString &portName, const PortProblem &problem);
+    // A press that starts a robot operation while another one runs does
+    // nothing; the log says so, as it does for a refused trim.
+    void logRefusedWhileBusy(const QAbstractButton *button);
 
     // ---- zero points (unit1_calibration.cpp) --------------------------------
     void UpDownClick(int servo); // UpDown0Click .. UpDown15Click

@@ -146,6 +146,7 @@ void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
         // Another operation runs: undo the click.
         const QSignalBlocker block(self);
         self->setChecked(!self->isChecked());
+        w.logRefusedWhileBusy(self);
         return;
     }
     other->setChecked(false);
@@ -281,7 +282,11 @@ void TForm1::LeaveDirectMode()
 void TForm1::BtZpReadClick()
 {
     RobotOperations::Scope op(operations, RobotOperations::ZeroPointRead);
-    if (!op || !portReadyForZeroPoints(*this))
+    if (!op) {
+        logRefusedWhileBusy(BtZpRead);
+        return;
+    }
+    if (!portReadyForZeroPoints(*this))
         return;
     const ControllerReply read = requestZeroPoints(ApdComPort1);
     if (read.zeroPoints)
@@ -297,7 +302,11 @@ void TForm1::BtZpReadClick()
 void TForm1::BtZpWriteClick()
 {
     RobotOperations::Scope op(operations, RobotOperations::ZeroPointWrite);
-    if (!op || !portReadyForZeroPoints(*this))
+    if (!op) {
+        logRefusedWhileBusy(BtZpWrite);
+        return;
+    }
+    if (!portReadyForZeroPoints(*this))
         return;
     const WriteBuffer buffer = writeBuffer(boxTexts(*this));
     if (buffer.status == WriteBuffer::EmptyBox) {

@@ -335,8 +335,10 @@ void TForm1::BtPortScanClick()
 {
     // Refused inside a running scan and while any other operation runs.
     RobotOperations::Scope op(operations, RobotOperations::Scan);
-    if (!op)
+    if (!op) {
+        logRefusedWhileBusy(BtPortScan);
         return;
+    }
     scanStop_.reset();
     lastHandshake.reset();
     BtPortScan->setEnabled(false);

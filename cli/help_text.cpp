@@ -40,6 +40,9 @@ Exit status:
   3    the port cannot be opened
   4    the write was not confirmed by the robot's echo
   130  interrupted by Ctrl+C; a pose move stops and direct mode is left
+  143  stopped by SIGTERM (kill, timeout), 129 by SIGHUP (terminal closed):
+       the same clean stop as Ctrl+C
+  1    also when a result could not be written to standard output
 
 Files and environment:
   zeropoint.INI beside the program, or in $XDG_CONFIG_HOME/zeropoint/: the

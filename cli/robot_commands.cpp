@@ -28,7 +28,7 @@ CommandReport badInput(const QString &error)
 }
 
 // Connects to the robot the options name, runs the action, closes the port.
-// Ctrl+C from the start to the end goes to the session.
+// Ctrl+C, SIGTERM or SIGHUP from the start to the end goes to the session.
 CommandReport withRobot(const PortChoice &choice, const Action &action)
 {
     RobotSession session;
@@ -48,6 +48,10 @@ CommandReport withRobot(const PortChoice &choice, const Action &action)
     session.finish();
     report.exitCode = outcome.exitCode;
     report.error = outcome.error;
+    // A stop from SIGTERM or SIGHUP ends the same way as Ctrl+C; its exit
+    // status says which one it was, as a shell reports it.
+    if (report.exitCode == ExitCode::Interrupted && watch.wasInterrupted())
+        report.exitCode = watch.exitStatus();
     return report;
 }
 

@@ -96,7 +96,8 @@ enum Key : int {
     TrimRefusedBusy,         // log: servo %1 not trimmed, a robot operation is running
     ChecksumsDiffer,         // log: the controller on port %1 computes reply checksums its own way; replies taken as they come
     SettingsElsewhere,       // log: the settings are kept in %1, since %2 (beside the program) cannot be written
-    Last = SettingsElsewhere,
+    PressRefusedBusy,        // log: the press of button %1 did nothing, a robot operation is running
+    Last = PressRefusedBusy,
 };
 } // namespace Text
 

@@ -97,6 +97,7 @@ public:
     QTemporaryDir home;
     QString program = QStringLiteral(ZP_CLI_PROGRAM);
     QStringList ports; // ZEROPOINT_PORTS, when not empty
+    QString outputFile; // where standard output goes instead of a pipe, when not empty
 
     QString backupFolder() const { return home.filePath(QStringLiteral("data/zeropoint/backups")); }
     QString configFile() const { return home.filePath(QStringLiteral("config/zeropoint/zeropoint.INI")); }
@@ -111,6 +112,8 @@ public:
         if (!ports.isEmpty())
             env.insert(QStringLiteral("ZEROPOINT_PORTS"), ports.join(QDir::listSeparator()));
         process_->setProcessEnvironment(env);
+        if (!outputFile.isEmpty())
+            process_->setStandardOutputFile(outputFile);
         process_->start(program, arguments);
         process_->waitForStarted();
         return process_.get();
@@ -640,8 +643,20 @@ private slots:
         QCOMPARE(QString::fromUtf8(ports.out), portOf(*robot) + QStringLiteral("\t\t\t\n"));
     }
 
-    void ctrlCStopsAPoseMoveAndLeavesDirectMode()
+    // Ctrl+C, kill or timeout (SIGTERM) and a closed terminal (SIGHUP) stop
+    // a pose move alike; the exit status tells which, as a shell reports it.
+    void stopSignalsEndAPoseMoveAndLeaveDirectMode_data()
     {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("SIGINT") << SIGINT << 130;
+        QTest::newRow("SIGTERM") << SIGTERM << 143;
+        QTest::newRow("SIGHUP") << SIGHUP << 129;
+    }
+    void stopSignalsEndAPoseMoveAndLeaveDirectMode()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, exitCode);
         sim::RobotConfig slow;
         slow.replyDelayMs = 30; // the position queries take a while, so the move is under way long enough
         auto robot = robotStanding(slow);
@@ -650,18 +665,50 @@ private slots:
         QProcess *process = cli.start({"pose", "basic", "--port", portOf(*robot)});
         QVERIFY(robot->waitForFrames([](const sim::ReceivedFrame &f) { return f.kind == FrameKind::PositionQuery; },
                                      4, 10000));
-        ::kill(pid_t(process->processId()), SIGINT);
+        ::kill(pid_t(process->processId()), signal);
         const CliRun run = cli.finish();
         bool marked = false;
         const auto received = framesSoFar(*robot, &marked);
         QVERIFY(marked);
-        QCOMPARE(run.exitCode, 130);
+        QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(QLatin1String("interrupted")), qPrintable(run.err));
         // Sending stopped before the move's end, and the last frame took the
         // controller out of direct mode.
         QCOMPARE(wordsOf(received).last(), QStringLiteral("L"));
         QVERIFY(!robot->inDirectMode());
         QVERIFY(std::count_if(received.begin(), received.end(), isMove) < 11 * ServoCount);
+    }
+
+    // A result that cannot reach standard output is a failure, not a success;
+    // after a write the error line still says the robot was written and
+    // where its earlier values are.
+    void resultsThatCannotBeWrittenFailTheRun_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("read") << QStringList{"read"} << "";
+        QTest::newRow("read --json") << QStringList{"read", "--json"} << "";
+        QTest::newRow("write") << QStringList{"write", "--values", "120,205,160,71,110,127,50,90,180,140,92,42,125,163,208,127"}
+                               << "WERE written";
+    }
+    void resultsThatCannotBeWrittenFailTheRun()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, told);
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("this system has no /dev/full");
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        cli.outputFile = QStringLiteral("/dev/full");
+        const CliRun run = cli.run(arguments + QStringList{"--port", portOf(*robot)});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QLatin1String("could not be written to standard output")), qPrintable(run.err));
+        if (!told.isEmpty()) {
+            QVERIFY2(run.err.contains(told), qPrintable(run.err));
+            QCOMPARE(cli.backups().size(), 1);
+            QVERIFY2(run.err.contains(cli.backups().first()), qPrintable(run.err));
+        }
     }
 
     void helpForTheProgramAndEachCommand_data()

@@ -6,6 +6,7 @@
 #include "support/window_fixture.h"
 #include "support/zero_point_row.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 Q_DECLARE_METATYPE(RobotOperations::Kind)
@@ -99,6 +100,44 @@ private slots:
         w.UpDowns[4]->clickHalf(UpDownButton::Up);
         QCOMPARE(w.UpDowns[4]->position(), positionsBefore[4] + 1);
         QCOMPARE(w.ZpEdits[4]->text(), QString::number(positionsBefore[4] + 1));
+    }
+
+    // A press that would start another robot operation does nothing while
+    // one runs, and says so: one log line naming the button, the row and
+    // the pose boxes as they were. Afterwards the same press acts again.
+    void pressesThatStartAnOperationAreRefusedAloud_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("read") << "BtZpRead";
+        QTest::newRow("write") << "BtZpWrite";
+        QTest::newRow("scan") << "BtPortScan";
+        QTest::newRow("zero pose") << "CBoxRun1";
+    }
+    void pressesThatStartAnOperationAreRefusedAloud()
+    {
+        QFETCH(QString, button);
+        WindowFixture fx;
+        fx.ports.ports = [] { return QList<SerialPortEntry>(); };
+        TForm1 &w = fx.create();
+        auto *pressed = w.findChild<QAbstractButton *>(button);
+        QVERIFY(pressed);
+        pressed->setEnabled(true); // the pose boxes are enabled while connected
+        const QString refusal = w.uiTexts[Text::PressRefusedBusy].arg(pressed->text().remove('&'));
+        const QStringList textsBefore = texts(w);
+        {
+            RobotOperations::Scope op(w.operations, RobotOperations::PoseMove);
+            QVERIFY(op);
+            pressed->click();
+            QCOMPARE(w.logLines().count(refusal), 1);
+            QCOMPARE(texts(w), textsBefore);
+            QVERIFY(!pressed->isChecked());
+            QCOMPARE(w.operations.current(), RobotOperations::PoseMove);
+        }
+        QCoreApplication::processEvents();
+        // Idle again: the press runs its own handling, which is no refusal.
+        pressed->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.logLines().count(refusal), 1);
     }
 };
 
