@@ -4,8 +4,9 @@
 // Turns Ctrl+C into a Qt signal delivered by the event loop, so a running
 // operation can end cleanly instead of the program dying in the middle of an
 // exchange. On POSIX systems it catches SIGINT; on Windows the console's
-// Ctrl+C and Ctrl+Break events. One watch at a time; the previous handling
-// comes back when it is destroyed. One branch per platform.
+// Ctrl+C and Ctrl+Break events and the closing of its window. One watch at a
+// time; the previous handling comes back when it is destroyed. One branch per
+// platform.
 class InterruptWatch : public QObject {
     Q_OBJECT
 public:
