@@ -13,7 +13,7 @@ out="${1:-$here/build-windows}"
 build="$out/build"
 dist="$out/dist"
 
-zp_install_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build nsis zip
+zp_install_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build
 "$here/scripts/windows-qt.sh"
 
 start=$SECONDS
@@ -64,17 +64,6 @@ if [ -n "$missing" ]; then
   exit 1
 fi
 
-name="zeropoint-$version"
-rm -f "$out/$name-win64.zip"
-(cd "$out" && ln -sfn dist "$name" && zip -qr "$name-win64.zip" "$name" && rm "$name")
-
-files="$out/installer-files.nsh"
-(cd "$dist" && find . -type f | sort | while IFS= read -r f; do
-  folder="$(dirname "${f#./}")"
-  printf '${Entry} "%s" "%s"\n' "${folder//\//\\}" "$(basename "$f")"
-done) >"$files"
-makensis -V2 -DVERSION="$version" -DDIST="$dist" -DFILES="$files" \
-  -DOUTFILE="$out/$name-setup.exe" "$here/dist/windows/zeropoint.nsi" >/dev/null
+"$here/scripts/windows-package.sh" "$out" "$version"
 
 echo "Windows build: $(zp_duration $((SECONDS - start))), $(du -sh "$dist" | cut -f1) in $dist"
-ls -l "$out/$name-win64.zip" "$out/$name-setup.exe" | awk '{print $5, $9}'

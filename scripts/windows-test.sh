@@ -4,7 +4,8 @@
 #   1. the unit and widget tests built for Windows, with CTest;
 #   2. zeropoint-cli.exe against the Linux virtual robot, whose pseudo-terminal
 #      Wine serves as COM7, each command checked with the robot's frame log;
-#   3. zeropoint.exe on a virtual display, with a screenshot of its window.
+#   3. zeropoint.exe on a virtual display, with a screenshot of its window;
+#   4. the installer: a silent install and uninstall.
 # The Wine prefix lives in the build folder, never in ~/.wine.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,7 +37,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   WINEARCH=win64 "$wine" wineboot --init >/dev/null 2>&1
 fi
 # One server for the whole run: the registry values below that live in the
-# volatile HARDWARE key stay as long as it runs.
+# volatile HARDWARE key stay as long as it runs. (Any server left for this
+# prefix, such as wineboot's, makes way first.)
+wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # A crashing program exits with an error instead of waiting for a debugger.
@@ -117,8 +120,8 @@ cli() {
 pass() { echo "    ok   $1"; }
 fail() {
   echo "    FAIL $1 (exit $status)"
-  sed 's/^/      out: /' "$work/out"
-  sed 's/^/      err: /' "$work/err"
+  sed 's/^/      out: /' "$work/out" 2>/dev/null || true
+  sed 's/^/      err: /' "$work/err" 2>/dev/null || true
   failures=$((failures + 1))
 }
 # check NAME CONDITION...: passes when the condition (a command) holds.
@@ -209,6 +212,34 @@ else
   check "the window opens" false
 fi
 kill $xvfb_pid 2>/dev/null || true
+
+# --- 4. the installer ----------------------------------------------------------
+echo "The installer"
+setup="$(ls "$out"/zeropoint-*-setup.exe | head -n 1)"
+target="$WINEPREFIX/drive_c/zeropoint-installed"
+rm -rf "$target"
+status=0
+timeout 120 "$wine" "$setup" /S '/D=C:\zeropoint-installed' >/dev/null 2>&1 || status=$?
+menu="$(find "$WINEPREFIX/drive_c" -name zeropoint.lnk -path '*Start Menu*' | head -n 1)"
+check "installs the programs, their libraries and a start-menu entry" \
+  bash -c "[ $status = 0 ] && [ -f '$target/zeropoint.exe' ] && [ -f '$target/platforms/qwindows.dll' ] \
+    && [ -f '$target/uninstall.exe' ] && [ -n '$menu' ]"
+cli_installed="$(timeout 60 "$wine" "$target/zeropoint-cli.exe" --version 2>/dev/null | tr -d '\r' || true)"
+check "the installed command-line program runs" bash -c "[[ '$cli_installed' == zeropoint-cli* ]]"
+# Settings beside the program and the backups stay when it goes.
+echo '[RS-232]' >"$target/zeropoint.INI"
+mkdir -p "$backups"
+echo '[INFO]' >"$backups/kept.INI"
+status=0
+timeout 120 "$wine" "$target/uninstall.exe" /S >/dev/null 2>&1 || status=$?
+# The uninstaller hands over to a copy of itself and returns at once.
+for i in $(seq 60); do
+  [ -e "$target/uninstall.exe" ] || break
+  sleep 1
+done
+check "uninstalls the programs and the start-menu entry, keeps settings and backups" \
+  bash -c "[ $status = 0 ] && [ ! -e '$target/zeropoint.exe' ] && [ ! -e '$target/platforms' ] \
+    && [ ! -e '$menu' ] && [ -f '$target/zeropoint.INI' ] && [ -f '$backups/kept.INI' ]"
 
 echo "Windows tests: $(zp_duration $((SECONDS - started))), $failures failed"
 [ "$failures" = 0 ]

@@ -4,13 +4,13 @@
 ; "<name>"` per file of DIST (folder "." for the top), so the uninstaller
 ; removes exactly what was installed. A normal user installs for themselves; an elevated run
 ; installs for every user. Settings and backups are never removed.
-Unicode true
+; A 64-bit installer for a 64-bit program (and one Wine's 64-bit build runs).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
-!include "x64.nsh"
 
 !define APP "zeropoint"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
