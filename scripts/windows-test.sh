@@ -53,9 +53,12 @@ cat >"$runner" <<EOF
 #!/usr/bin/env bash
 export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
 export WINEPATH='$(winpath "$ZP_QT_PREFIX/bin");$(winpath "$dist")'
-export QT_PLUGIN_PATH='$(winpath "$ZP_QT_PREFIX/plugins")'
-# Wine hands WINEQT_* to the program without the WINE.
-[ -n "\${QT_QPA_PLATFORM:-}" ] && export WINEQT_QPA_PLATFORM="\$QT_QPA_PLATFORM"
+export WINEQT_PLUGIN_PATH='$(winpath "$ZP_QT_PREFIX/plugins")'
+# The test's Qt settings (QT_QPA_PLATFORM, QT_FATAL_WARNINGS, ...) reach the
+# program as WINEQT_*: Wine hands those over without the WINE.
+while IFS='=' read -r name value; do
+  export "WINE\$name=\$value"
+done < <(env | grep '^QT_')
 program="\$1"
 shift
 case "\$(basename "\$program")" in
@@ -188,30 +191,46 @@ stop_robot
 echo "    took $(zp_duration $((SECONDS - e2e_started)))"
 
 # --- 3. the window on a virtual display -------------------------------------
+# The window opens, connects to the robot on COM7 and reads its zero points,
+# all by clicks at the controls' places in the window (port box at 322,29,
+# "수동" at 432,29, "영점 조회" at 275,207).
 echo "zeropoint.exe on a virtual display"
+start_robot com7
 display=:97
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'stop_robot; kill $xvfb_pid 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+export DISPLAY="$display"
 sleep 2
-DISPLAY="$display" "$wine" "$dist/zeropoint.exe" >/dev/null 2>&1 &
+"$wine" "$dist/zeropoint.exe" >/dev/null 2>&1 &
+window_pid=$!
 window=""
 for i in $(seq 60); do
-  window="$(DISPLAY="$display" xdotool search --onlyvisible --name '.' 2>/dev/null | tail -n 1 || true)"
+  window="$(xdotool search --onlyvisible --name '.' 2>/dev/null | tail -n 1 || true)"
   [ -n "$window" ] && break
   sleep 1
 done
-status=0
 if [ -n "$window" ]; then
   sleep 3
-  geometry="$(DISPLAY="$display" xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-  DISPLAY="$display" xwd -root -silent | convert xwd:- "$out/window.png"
-  echo "    window $geometry, screenshot in $out/window.png"
-  check "the window opens" true
+  size="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+  xwd -root -silent | convert xwd:- "$out/window.png"
+  check "the window opens at 790x391 ($size)" [ "$size" = 790x391 ]
+  click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-1}"; }
+  click 322 29
+  xdotool key --window "$window" ctrl+a
+  xdotool type --window "$window" COM7
+  click 432 29 5
+  click 275 207 4
+  xwd -root -silent | convert xwd:- "$out/window-read.png"
+  echo "    screenshots: $out/window.png, $out/window-read.png"
+  check "a click on the read button reads the robot's zero points" robot_saw 'packet 0B'
 else
   check "the window opens" false
 fi
+kill "$window_pid" 2>/dev/null || true
+stop_robot
 kill $xvfb_pid 2>/dev/null || true
+unset DISPLAY
 
 # --- 4. the installer ----------------------------------------------------------
 echo "The installer"
