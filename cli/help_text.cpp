@@ -4,6 +4,29 @@
 
 namespace {
 
+// Where the settings and backups are: the places Qt's standard paths give on
+// each system.
+#ifdef Q_OS_WIN
+const char *const FilesHelp = R"(Files and environment:
+  zeropoint.INI beside the program, or in %LOCALAPPDATA%\zeropoint\: the
+      window's settings, where the default port and speed come from
+  %LOCALAPPDATA%\zeropoint\backups\: the backups made before every write
+  ZEROPOINT_PORTS: ports to list and scan instead of the system's, separated
+      by ';', for devices the system does not list
+
+)";
+#else
+const char *const FilesHelp = R"(Files and environment:
+  zeropoint.INI beside the program, or in $XDG_CONFIG_HOME/zeropoint/: the
+      window's settings, where the default port and speed come from
+  $XDG_DATA_HOME/zeropoint/backups/ (default ~/.local/share/zeropoint/backups/):
+      the backups made before every write
+  ZEROPOINT_PORTS: ports to list and scan instead of the system's, separated
+      by ':' (';' on Windows), for devices the system does not list
+
+)";
+#endif
+
 const char *const ProgramHelp = R"(Usage: zeropoint-cli COMMAND [ARGUMENTS] [OPTIONS]
 
 Reads and writes the servo zero points of the sixteen-servo robot over its
@@ -44,15 +67,7 @@ Exit status:
        the same clean stop as Ctrl+C
   1    also when a result could not be written to standard output
 
-Files and environment:
-  zeropoint.INI beside the program, or in $XDG_CONFIG_HOME/zeropoint/: the
-      window's settings, where the default port and speed come from
-  $XDG_DATA_HOME/zeropoint/backups/ (default ~/.local/share/zeropoint/backups/):
-      the backups made before every write
-  ZEROPOINT_PORTS: ports to list and scan instead of the system's, separated
-      by ':' (';' on Windows), for devices the system does not list
-
-Run 'zeropoint-cli help COMMAND' for the details of a command.
+%FILES%Run 'zeropoint-cli help COMMAND' for the details of a command.
 )";
 
 struct CommandHelp {
@@ -140,7 +155,7 @@ Explains the program, or one command.
 
 QString programHelp()
 {
-    return QString::fromUtf8(ProgramHelp);
+    return QString::fromUtf8(ProgramHelp).replace(QStringLiteral("%FILES%"), QString::fromUtf8(FilesHelp));
 }
 
 QString commandHelp(Command command)

@@ -1,6 +1,9 @@
 #include "link/comport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
 #include <algorithm>
 
 ComPort::ComPort(QObject *parent)
@@ -219,14 +222,18 @@ void ComPort::collect()
 
 void ComPort::drainInput()
 {
-    // Bounded, so a device that never stops sending cannot hold us here.
-    QElapsedTimer clock;
-    clock.start();
-    while (isOpen() && clock.elapsed() < 100) {
+    // Bytes the system already holds reach the serial layer with the pending
+    // events (and, through collect(), the buffer, which the caller resets);
+    // then whatever the serial layer still keeps is dropped. One round of
+    // events is bounded, so a device that never stops sending cannot hold us
+    // here. Polling the port with waitForReadyRead(0) instead crashes Qt
+    // Serial Port's Windows notifier when nothing is pending.
+    if (!isOpen())
+        return;
+    QPointer<ComPort> alive(this);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (alive && isOpen())
         serial_->readAll();
-        if (!serial_->waitForReadyRead(0))
-            break;
-    }
 }
 
 void ComPort::handleError(QSerialPort::SerialPortError error)

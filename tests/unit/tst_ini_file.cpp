@@ -136,6 +136,8 @@ private slots:
             << QByteArray("A\xFF\nB") << korean("A\xEF\xBF\xBD\nB") << TextEncoding::Cp949;
         QTest::newRow("lead byte cut short at the end")
             << QByteArray("AB\xB0") << korean("AB\xEF\xBF\xBD") << TextEncoding::Cp949;
+        QTest::newRow("lead byte before a line break, line break kept")
+            << QByteArray("A\xB0\nB") << korean("A\xEF\xBF\xBD\nB") << TextEncoding::Cp949;
         QTest::newRow("overlong UTF-8 is not UTF-8") << hexBytes("C0 AF") << QString() << TextEncoding::Cp949;
         QTest::newRow("overlong three-byte form is not UTF-8")
             << hexBytes("E0 80 AF") << QString() << TextEncoding::Cp949;
