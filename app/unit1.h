@@ -5,6 +5,7 @@
 #include "app/message_boxes.h"
 #include "core/interface_texts.h"
 #include "core/zero_point_row.h"
+#include "connection/controller_session.h"
 #include "connection/handshake.h"
 #include "connection/port_probe.h"
 #include "connection/robot_operations.h"
@@ -29,7 +30,8 @@
 class UpDownButton;
 
 // The tool's one window. Its controls carry their designed names (as members
-// and as objectName); its handlers are thin and call into link/, protocol/,
+// and as objectName, by which tests and screen readers find them); its
+// handlers are thin and call into link/, protocol/,
 // calibration/ and remote/. Handlers are defined in one file per subsystem:
 // unit1.cpp (start-up, shared helpers), unit1_texts.cpp, unit1_connection.cpp,
 // unit1_calibration.cpp, unit1_shutdown.cpp, unit1_remote.cpp, and the
@@ -52,17 +54,15 @@ public:
     ~TForm1() override;
 
     // ---- shared state -------------------------------------------------------
-    ComPort ApdComPort1;
-    RobotOperations operations{ApdComPort1};
-    // Actions that may open a box or a dialog run when no operation runs.
-    IdleActions idleActions{operations};
+    // The robot connection: the port, the operation guard, the last
+    // handshake and the robot's zero points. The window's handlers know its
+    // parts by their designed names (ApdComPort1, operations, lastHandshake,
+    // RobotZeroPoints).
+    ControllerSession &session() { return session_; }
+    const ControllerSession &session() const { return session_; }
     std::array<QLineEdit *, ServoCount> ZpEdits{};
     std::array<UpDownButton *, ServoCount> UpDowns{}; // UpDown0 .. UpDown15
-    ZeroPointRow RobotZeroPoints{};            // 0 = unset
     bool ZpNotWritten = false;
-    // How the last handshake on this window's port ended and what the
-    // controller told it; none before the first one and while one runs.
-    std::optional<HandshakeOutcome> lastHandshake;
     UiTexts uiTexts;
     UiFont uiFont;
     const Options &options() const { return options_; }
@@ -166,6 +166,14 @@ private:
     // The running scan's stop request: a press of BtHandy while the scan's
     // probes run raises it.
     StopRequest scanStop_;
+
+    ControllerSession session_;
+    ComPort &ApdComPort1 = session_.port;
+    RobotOperations &operations = session_.operations;
+    std::optional<HandshakeOutcome> &lastHandshake = session_.handshake;
+    ZeroPointRow &RobotZeroPoints = session_.zeroPoints; // 0 = unset
+    // Actions that may open a box or a dialog run when no operation runs.
+    IdleActions idleActions{operations};
 
     Options options_;
     std::unique_ptr<MessageBoxes> ownMessages_;

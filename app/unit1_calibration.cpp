@@ -60,8 +60,8 @@ BoxTexts boxTexts(const TForm1 &w)
 // of firmware newer than 1.06).
 InfoSection currentInfo(const TForm1 &w)
 {
-    const std::optional<HandshakeOutcome> &robot = w.lastHandshake;
-    if (w.ApdComPort1.isOpen() && robot && robot->result == HandshakeResult::Connected && robot->version)
+    const std::optional<HandshakeOutcome> &robot = w.session().handshake;
+    if (w.session().port.isOpen() && robot && robot->result == HandshakeResult::Connected && robot->version)
         return infoNow(w.ComPortCb1A->currentText(), firmwareText(robot->version->major, robot->version->minor),
                        robot->platformMode);
     return infoNow(QString(), QString(), std::nullopt);
@@ -85,7 +85,7 @@ void moveTickedPose(TForm1 &w, int n, int T)
 // controller that computes them right): the line may be noisy.
 void logNoisyLine(TForm1 &w)
 {
-    w.appendLog(w.uiTexts[Text::NoisyLine].arg(w.ApdComPort1.deviceName()));
+    w.appendLog(w.uiTexts[Text::NoisyLine].arg(w.session().port.deviceName()));
 }
 
 // After a write whose echo was wrong or missing the robot may hold the new
@@ -100,14 +100,14 @@ void showReadBack(TForm1 &w, const ZeroPointRow &written, const BackedUpWrite &w
     }
     if (!write.readBack)
         return; // the port-closed handler has reset the window
-    w.RobotZeroPoints = *write.readBack;
+    w.session().zeroPoints = *write.readBack;
     std::array<int, ServoCount> values{};
     std::copy(written.begin(), written.end(), values.begin());
-    const RowComparison comparison = compareWithRobot(values, w.RobotZeroPoints);
+    const RowComparison comparison = compareWithRobot(values, w.session().zeroPoints);
     for (std::size_t i = 0; i < ServoCount; ++i)
         applyShade(w.ZpEdits[i], comparison.shades[i]);
     w.ZpNotWritten = comparison.setsNotWritten;
-    w.appendLog(w.uiTexts[Text::WriteReadBack].arg(zeroPointRowText(w.RobotZeroPoints, QLatin1Char(' '))));
+    w.appendLog(w.uiTexts[Text::WriteReadBack].arg(zeroPointRowText(w.session().zeroPoints, QLatin1Char(' '))));
 }
 
 // One frame for a trim in pose mode; a position the robot cannot take is not
@@ -118,13 +118,13 @@ void moveTrimmedServo(TForm1 &w, int servo, int position)
         w.appendLog(w.uiTexts[Text::ClickNotSent].arg(servo).arg(position));
         return;
     }
-    MoveServo(w.ApdComPort1, &w, static_cast<std::uint8_t>(servo), static_cast<std::uint8_t>(position), MoveMode);
+    MoveServo(w.session().port, &w, static_cast<std::uint8_t>(servo), static_cast<std::uint8_t>(position), MoveMode);
 }
 
 class WindowPoseHost : public PoseMoveHost {
 public:
     explicit WindowPoseHost(TForm1 &w) : w_(w) {}
-    ComPort &port() override { return w_.ApdComPort1; }
+    ComPort &port() override { return w_.session().port; }
     void zeroPointsRead(const ZeroPointRow &values) override { w_.zeroPointsRead(values); }
     TransmitLamp *lamp() override { return &w_; }
     void zeroPointsReady() override { QCoreApplication::processEvents(); }
@@ -141,7 +141,7 @@ private:
 // then this box's state (as the user left it) enters or leaves its mode.
 void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
 {
-    RobotOperations::Scope op(w.operations, RobotOperations::PoseMove);
+    RobotOperations::Scope op(w.session().operations, RobotOperations::PoseMove);
     if (!op) {
         // Another operation runs: undo the click.
         const QSignalBlocker block(self);
@@ -150,15 +150,15 @@ void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
         return;
     }
     other->setChecked(false);
-    if (!w.ApdComPort1.isOpen()) {
+    if (!w.session().port.isOpen()) {
         self->setChecked(false);
         return;
     }
     QCoreApplication::processEvents();
-    if (!w.ApdComPort1.isOpen())
+    if (!w.session().port.isOpen())
         return; // the close unticked both boxes
     if (self->isChecked()) {
-        enterDirectMode(w.ApdComPort1);
+        enterDirectMode(w.session().port);
         if (pose == Pose::Zero)
             w.MoveToZeroPose(PoseBoxSteps, PoseBoxTotalMs, MoveMode);
         else
@@ -174,7 +174,7 @@ void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
 // controller no longer passes servo frames, so later trims must not send any.
 bool portReadyForZeroPoints(TForm1 &w)
 {
-    if (!w.ApdComPort1.isOpen()) {
+    if (!w.session().port.isOpen()) {
         w.messages().ShowMessage(&w, CalibrationMessages::PortNotOpen);
         return false;
     }

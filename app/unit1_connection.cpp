@@ -121,7 +121,7 @@ public:
     void answeredOn(int index) override
     {
         w_.ComPortCb1A->setCurrentIndex(index);
-        handshake_.emplace(w_.operations, RobotOperations::Handshake, true);
+        handshake_.emplace(w_.session().operations, RobotOperations::Handshake, true);
     }
     void nothingFound(int lastTried, const QList<PortTrouble> &troubles) override
     {

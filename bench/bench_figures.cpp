@@ -76,7 +76,7 @@ Series measureHandshakeMs(int runs)
     }
     for (int i = 0; i < runs; ++i) {
         const double ms = press(b);
-        if (b.w->ApdComPort1.isOpen())
+        if (b.w->session().port.isOpen())
             s.add(ms);
         press(b); // disconnect
         b.clearLog(); // the disconnect's frame is through
@@ -100,7 +100,7 @@ Series measureReplyLatencyUs(int runs)
     for (int i = 0; i < runs; ++i) {
         answered = 0;
         const ControllerReply reply =
-            SendControllerCommand(b.w->ApdComPort1, ControllerPacket::ReadZeroPoints, 1, 1, {0x01});
+            SendControllerCommand(b.w->session().port, ControllerPacket::ReadZeroPoints, 1, 1, {0x01});
         const bool ok = bool(reply);
         // The window shows the values as its read button does.
         if (reply.zeroPoints)

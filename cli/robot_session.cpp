@@ -48,6 +48,7 @@ Outcome RobotSession::connect(const PortChoice &choice)
         const PortOpening opening = openNamedPort(port_, baud_, choice.port, *this, texts_);
         if (!opening.opened)
             return {ExitCode::PortUnavailable, opening.reason};
+        link_.handshake = opening.handshake;
         return handshakeOutcome(opening.handshake);
     }
 
@@ -64,6 +65,7 @@ Outcome RobotSession::connect(const PortChoice &choice)
     case ScanResult::Found:
         break;
     }
+    link_.handshake = search.handshake;
     return handshakeOutcome(search.handshake);
 }
 
@@ -85,7 +87,7 @@ Outcome RobotSession::handshakeOutcome(const std::optional<HandshakeOutcome> &ha
         return {ExitCode::RobotFailed,
                 QStringLiteral("%1: the controller is in mode %2, where zero points cannot be set (%3)")
                     .arg(portText_)
-                    .arg(mode_.value_or(0))
+                    .arg(handshake->platformMode.value_or(0))
                     .arg(message_)};
     case HandshakeResult::Interrupted:
         break;
@@ -100,7 +102,6 @@ void RobotSession::searching()
 
 void RobotSession::versionAnswered(std::uint8_t major, std::uint8_t minor)
 {
-    version_ = VersionAnswer{major, minor};
     appendLog(firmwareLine(texts_[Text::FirmwarePrefix], major, minor));
 }
 
@@ -114,15 +115,13 @@ void RobotSession::checksumsDiffer()
     appendLog(texts_[Text::ChecksumsDiffer].arg(portText_));
 }
 
-void RobotSession::modeAccepted(std::uint8_t mode)
+void RobotSession::modeAccepted(std::uint8_t)
 {
-    mode_ = mode;
     appendLog(texts_[Text::Connected]);
 }
 
-void RobotSession::modeRefused(std::uint8_t mode)
+void RobotSession::modeRefused(std::uint8_t)
 {
-    mode_ = mode;
     appendLog(texts_[Text::ModeRefused]);
     appendLog(texts_[Text::ModeHowTo]);
     message_ = texts_[Text::ModeRefused] + QLatin1Char(' ') + texts_[Text::ModeHowTo];
@@ -266,14 +265,18 @@ void RobotSession::interrupt()
 
 QString RobotSession::firmware() const
 {
-    if (!version_)
-        return QString();
-    return firmwareText(version_->major, version_->minor);
+    return link_.firmware();
+}
+
+std::optional<int> RobotSession::platformMode() const
+{
+    const std::optional<std::uint8_t> mode = link_.platformMode();
+    return mode ? std::optional<int>(*mode) : std::nullopt;
 }
 
 InfoSection RobotSession::robotInfo() const
 {
-    return infoNow(portText_, firmware(), mode_ ? std::optional<std::uint8_t>(std::uint8_t(*mode_)) : std::nullopt);
+    return infoNow(portText_, firmware(), link_.platformMode());
 }
 
 void RobotSession::zeroPointsRead(const ZeroPointRow &values)

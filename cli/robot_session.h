@@ -2,6 +2,7 @@
 #include "calibration/backed_up_write.h"
 #include "calibration/pose_plan.h"
 #include "calibration/zero_point_rules.h"
+#include "connection/controller_session.h"
 #include "connection/handshake.h"
 #include "core/interface_texts.h"
 #include "link/comport.h"
@@ -67,7 +68,7 @@ public:
     // What the handshake and the last read learned.
     QString portName() const { return portText_; }
     QString firmware() const; // "1.7"; empty before a version reply
-    std::optional<int> platformMode() const { return mode_; }
+    std::optional<int> platformMode() const;
     const ZeroPointRow &robotValues() const { return robotValues_; }
     // [INFO] for a file saved now: this robot's port, firmware and mode.
     InfoSection robotInfo() const;
@@ -92,13 +93,14 @@ private:
     void zeroPointsRead(const ZeroPointRow &values);
     Outcome lostOr(const Outcome &failure) const;
 
-    ComPort port_;
+    // The port, the last handshake and the robot's values, as the window
+    // keeps them.
+    ControllerSession link_;
+    ComPort &port_ = link_.port;
+    ZeroPointRow &robotValues_ = link_.zeroPoints;
     UiTexts texts_;
     QString portText_;
     int baud_ = 0;
-    std::optional<VersionAnswer> version_; // of the last handshake that got one
-    std::optional<int> mode_;
-    ZeroPointRow robotValues_{};
     BoxTexts boxTexts_;
     QString message_; // the last message the handshake or a move showed
     bool interrupted_ = false;

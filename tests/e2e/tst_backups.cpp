@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
         QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B", "P0E"}));
         QCOMPARE(row(b.robot->zeroPoints()), written);
-        QCOMPARE(w.RobotZeroPoints, written);
+        QCOMPARE(w.session().zeroPoints, written);
         QVERIFY(!w.ZpNotWritten);
     }
 };

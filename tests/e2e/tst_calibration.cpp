@@ -66,7 +66,7 @@ private slots:
 
         ui(w).BtZpRead->click();
         QVERIFY(b.fx.boxes.messages.isEmpty());
-        QCOMPARE(w.RobotZeroPoints, Robot);
+        QCOMPARE(w.session().zeroPoints, Robot);
         QCOMPARE(texts(w), numbers(Robot));
         QCOMPARE(colours(w), QList<QColor>(16, QColor(Colors::White)));
         QCOMPARE(positions(w), asInts(Robot));
@@ -82,7 +82,7 @@ private slots:
         // While the success message is up, the row still holds the old robot values.
         bool oldWhileShown = false;
         b.fx.boxes.onMessage = [&](const QString &) {
-            oldWhileShown = w.RobotZeroPoints[3] == 70 && ui(w).UpDown5->position() == 127 && w.ZpNotWritten;
+            oldWhileShown = w.session().zeroPoints[3] == 70 && ui(w).UpDown5->position() == 127 && w.ZpNotWritten;
         };
         ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
@@ -92,7 +92,7 @@ private slots:
         written[3] = 71;
         written[5] = 200;
         QCOMPARE(toRow(b.robot->zeroPoints()), written);
-        QCOMPARE(w.RobotZeroPoints, written);
+        QCOMPARE(w.session().zeroPoints, written);
         QCOMPARE(texts(w), numbers(written));
         QCOMPARE(colours(w), QList<QColor>(16, QColor(Colors::White)));
         QCOMPARE(ui(w).UpDown5->position(), 200);
@@ -149,8 +149,8 @@ private slots:
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point reading failed"});
         QCOMPARE(texts(w), before);
-        QCOMPARE(w.RobotZeroPoints, ZeroPointRow{});
-        QVERIFY(w.ApdComPort1.isOpen());
+        QCOMPARE(w.session().zeroPoints, ZeroPointRow{});
+        QVERIFY(w.session().port.isOpen());
     }
 
     void poseBoxesFollowTheConnection()
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(ui(w).CBoxRun2->isEnabled());
         ui(w).CBoxRun1->click();
         QVERIFY(ui(w).CBoxRun1->isChecked());
-        w.ApdComPort1.close();
+        w.session().port.close();
         QVERIFY(!ui(w).CBoxRun1->isChecked());
         QVERIFY(!ui(w).CBoxRun1->isEnabled());
         QVERIFY(!ui(w).CBoxRun2->isEnabled());
@@ -185,7 +185,7 @@ private slots:
 
         // The read filled the row like the read button, but left the flag alone.
         QCOMPARE(texts(w), numbers(Robot));
-        QCOMPARE(w.RobotZeroPoints, Robot);
+        QCOMPARE(w.session().zeroPoints, Robot);
         QVERIFY(!w.ZpNotWritten);
 
         // Timing: 50 ms after each EnterDirectMode, then steps 24 ms apart
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(b.wordsSoFar(), QStringList{"P10"}); // every target is worked out before a servo is asked
         QCOMPARE(toRow(b.robot->servoPositions()), Standing);
         QVERIFY(ui(w).CBoxRun1->isChecked());
-        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.session().operations.busy());
     }
 
     void defaultButtonAgainstTheRobot()
@@ -388,7 +388,7 @@ private slots:
         QVERIFY(b.clearLog());
         bool fired = false;
         b.onFrame(isMove, [&] {
-            fired = w.operations.busy();
+            fired = w.session().operations.busy();
             ui(w).BtZpRead->click();
             ui(w).BtZpWrite->click();
             ui(w).BtSetDefault->click(); // with a mode ticked it moves the robot
@@ -397,7 +397,7 @@ private slots:
         });
         // The load's dialog runs inside the load's own operation, no other.
         RobotOperations::Kind dialogDuring = RobotOperations::None;
-        b.fx.boxes.onOpen = [&](const QString &) { dialogDuring = w.operations.current(); };
+        b.fx.boxes.onOpen = [&](const QString &) { dialogDuring = w.session().operations.current(); };
         ui(w).CBoxRun1->click();
         QVERIFY(fired);
         QCOMPARE(texts(w), numbers(Robot));
@@ -446,9 +446,9 @@ private slots:
         b.robot->setConfig(config);
         const QStringList textsBefore = texts(w);
         const QList<QColor> coloursBefore = colours(w);
-        const ZeroPointRow robotBefore = w.RobotZeroPoints;
+        const ZeroPointRow robotBefore = w.session().zeroPoints;
         const bool flagBefore = w.ZpNotWritten;
-        QSignalSpy closes(&w.ApdComPort1, &ComPort::portClosed);
+        QSignalSpy closes(&w.session().port, &ComPort::portClosed);
 
         if (operation == QLatin1String("read"))
             ui(w).BtZpRead->click();
@@ -456,7 +456,7 @@ private slots:
             ui(w).BtZpWrite->click();
         else
             ui(w).CBoxRun1->click();
-        QTRY_VERIFY(!w.ApdComPort1.isOpen());
+        QTRY_VERIFY(!w.session().port.isOpen());
         // With the port closed nothing reports any more; what was already
         // on its way is handled here.
         QCoreApplication::processEvents();
@@ -465,9 +465,9 @@ private slots:
         QVERIFY(b.fx.boxes.errors.isEmpty());
         QCOMPARE(texts(w), textsBefore);
         QCOMPARE(colours(w), coloursBefore);
-        QCOMPARE(w.RobotZeroPoints, robotBefore);
+        QCOMPARE(w.session().zeroPoints, robotBefore);
         QCOMPARE(w.ZpNotWritten, flagBefore);
-        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.session().operations.busy());
         QVERIFY(!ui(w).CBoxRun1->isChecked() && !ui(w).CBoxRun1->isEnabled());
         // The not-connected line, then why: the line went away.
         QCOMPARE(w.logLines().mid(w.logLines().size() - 2),

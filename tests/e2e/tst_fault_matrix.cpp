@@ -94,12 +94,12 @@ private slots:
         faulty.hangUpOnPacketType = std::uint8_t(packetType);
         b.robot->setConfig(faulty);
 
-        QSignalSpy closed(&w.ApdComPort1, &ComPort::portClosed);
+        QSignalSpy closed(&w.session().port, &ComPort::portClosed);
         start(op, b);
         QTRY_VERIFY(b.robot->isHungUp());
-        QTRY_VERIFY(!w.ApdComPort1.isOpen());
+        QTRY_VERIFY(!w.session().port.isOpen());
         QVERIFY(closed.count() <= 1); // closed once (or never opened, for a scan that found nothing)
-        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.session().operations.busy());
         QVERIFY(ui(w).BtHandy->isEnabled());
         QVERIFY(ui(w).BtPortScan->isEnabled());
         QVERIFY(!ui(w).ImageConn->isHidden());
@@ -109,7 +109,7 @@ private slots:
         sim::VirtualRobot *next = b.addRobot();
         QVERIFY2(next, qPrintable(b.problem));
         b.pressHandy(QString::fromStdString(next->portName()));
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY(w.session().port.isOpen());
     }
 
     void closeRequestInTheMiddle_data()
@@ -139,13 +139,13 @@ private slots:
         // The close is asked for as the operation's first frame reaches the robot.
         bool closedInTheMiddle = false;
         b.onFrame([](const sim::ReceivedFrame &) { return true; }, [&w, &closedInTheMiddle] {
-            closedInTheMiddle = w.operations.busy();
+            closedInTheMiddle = w.session().operations.busy();
             w.close();
         });
         start(op, b);
         QVERIFY(closedInTheMiddle);
         QTRY_VERIFY(!w.isVisible());
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
         QVERIFY(b.fx.boxes.errors.isEmpty());
 
         const IniFile settings = IniFile::load(b.fx.settingsPath());

@@ -90,18 +90,18 @@ private slots:
 
         b.pressHandy(port);
 
-        QVERIFY(w.ApdComPort1.isOpen());
-        QVERIFY(w.lastHandshake && w.lastHandshake->version);
-        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Connected));
-        QCOMPARE(int(w.lastHandshake->version->major), major);
-        QCOMPARE(int(w.lastHandshake->version->minor), minor);
+        QVERIFY(w.session().port.isOpen());
+        QVERIFY(w.session().handshake && w.session().handshake->version);
+        QCOMPARE(int(w.session().handshake->result), int(HandshakeResult::Connected));
+        QCOMPARE(int(w.session().handshake->version->major), major);
+        QCOMPARE(int(w.session().handshake->version->minor), minor);
         QCOMPARE(openLampMismatch(w), QString());
         QVERIFY(ui(w).ImageConn->isHidden());
         QVERIFY(ui(w).ImagePF->isHidden());
         QCOMPARE(ui(w).ImageORLU->isHidden(), !modeQueried);
         QVERIFY(ui(w).BtHandy->isEnabled());
         QVERIFY(!ui(w).BtPortScan->isEnabled());
-        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.session().operations.busy());
         const QString firmware = w.uiTexts[11] + QLatin1Char(' ') + versionText;
         QCOMPARE(w.logLines(), (modeQueried ? QStringList{firmware, w.uiTexts[9]} : QStringList{firmware}));
         QVERIFY(log.showed({port + w.uiTexts[10]}));
@@ -125,7 +125,7 @@ private slots:
                  qPrintable(QString::number(frames[1].timeMs - frames[0].timeMs)));
         if (modeQueried) {
             QCOMPARE(spacedHex(bytesOf(frames[2])), spacedHex(PlatformQuery));
-            QCOMPARE(w.lastHandshake->platformMode, std::optional<std::uint8_t>(mode));
+            QCOMPARE(w.session().handshake->platformMode, std::optional<std::uint8_t>(mode));
         }
         QCOMPARE(setUpFramesMismatch(b.frames(FrameKind::Setting)), QString());
     }
@@ -151,7 +151,7 @@ private slots:
         QString shownWhileOpen;
         fx.boxes.onMessage = [&](const QString &) {
             QStringList s;
-            if (!w.ApdComPort1.isOpen())
+            if (!w.session().port.isOpen())
                 s << QStringLiteral("port closed");
             if (ui(w).ImagePF->isHidden() || !ui(w).ImageORLU->isHidden() || !ui(w).ImageConn->isHidden())
                 s << QStringLiteral("pictures");
@@ -167,9 +167,9 @@ private slots:
         QCOMPARE(shownWhileOpen, QStringLiteral("ok"));
         QCOMPARE(notConnectedMismatch(w), QString());
         // The controller was found; only its mode was wrong.
-        QVERIFY(w.lastHandshake && w.lastHandshake->version);
-        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::ModeRefused));
-        QCOMPARE(w.lastHandshake->platformMode, std::optional<std::uint8_t>(mode));
+        QVERIFY(w.session().handshake && w.session().handshake->version);
+        QCOMPARE(int(w.session().handshake->result), int(HandshakeResult::ModeRefused));
+        QCOMPARE(w.session().handshake->platformMode, std::optional<std::uint8_t>(mode));
         QVERIFY(fx.boxes.errors.isEmpty());
         const auto sent = b.framesSoFar();
         QVERIFY2(b.problem.isEmpty(), qPrintable(b.problem));
@@ -181,7 +181,7 @@ private slots:
         b.robot->setConfig(config);
         fx.boxes.onMessage = nullptr;
         b.pressHandy();
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY(w.session().port.isOpen());
         QVERIFY(!ui(w).ImageORLU->isHidden());
         QCOMPARE(fx.boxes.messages.size(), 1);
     }
@@ -201,7 +201,7 @@ private slots:
 
         // 100 ms, two unanswered attempts of 500 ms, 20 ms after each.
         QVERIFY2(clock.elapsed() >= 1100, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY(w.session().port.isOpen());
         QCOMPARE(w.logLines(), (QStringList{w.uiTexts[11] + QStringLiteral(" 1.7]"), w.uiTexts[9]}));
         QVERIFY(!log.anyLineEquals(w.uiTexts[22]));
         QCOMPARE(packetCount(*b.robot, 0x12), 3);
@@ -228,12 +228,12 @@ private slots:
         QVERIFY2(took >= 1600 && took < 4000, qPrintable(QString::number(took)));
         QVERIFY(log.showed({port + w.uiTexts[10], w.uiTexts[22]}));
         QCOMPARE(notConnectedMismatch(w), QString());
-        QVERIFY(w.lastHandshake && !w.lastHandshake->version);
-        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::NoVersionReply));
+        QVERIFY(w.session().handshake && !w.session().handshake->version);
+        QCOMPARE(int(w.session().handshake->result), int(HandshakeResult::NoVersionReply));
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
         QCOMPARE(packetCount(*b.robot, 0x12), 3);
         QVERIFY(b.frames(FrameKind::Setting).empty());
-        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.session().operations.busy());
     }
 
     void unansweredModeQuery()
@@ -257,15 +257,15 @@ private slots:
         TForm1 &w = *b.w;
         WindowFixture &fx = b.fx;
         bool openDuringMessage = false;
-        fx.boxes.onMessage = [&](const QString &) { openDuringMessage = w.ApdComPort1.isOpen(); };
+        fx.boxes.onMessage = [&](const QString &) { openDuringMessage = w.session().port.isOpen(); };
 
         b.pressHandy(pty.slavePath());
 
         QCOMPARE(fx.boxes.messages, QStringList{w.uiTexts[21]});
         QVERIFY(openDuringMessage);
         QCOMPARE(notConnectedMismatch(w), QString());
-        QVERIFY(w.lastHandshake && w.lastHandshake->version);
-        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::NoPlatformReply));
+        QVERIFY(w.session().handshake && w.session().handshake->version);
+        QCOMPARE(int(w.session().handshake->result), int(HandshakeResult::NoPlatformReply));
         received += pty.read(0, 50);
         QCOMPARE(received.count(PlatformQuery), 3);
         QVERIFY(!received.contains(hexBytes("FF E0 0B 0F 19")));
@@ -281,7 +281,7 @@ private slots:
         TForm1 &w = *b.w;
         WindowFixture &fx = b.fx;
         PortEvents events(w);
-        QSignalSpy lost(&w.ApdComPort1, &ComPort::lineLost);
+        QSignalSpy lost(&w.session().port, &ComPort::lineLost);
         QElapsedTimer clock;
         clock.start();
 
@@ -297,10 +297,10 @@ private slots:
         // The not-connected state, and the log says the line went away.
         const QString unplugged = w.uiTexts[Text::AdapterUnplugged].arg(ui(w).ComPortCb1A->currentText());
         QCOMPARE(notConnectedMismatch(w, {unplugged}), QString());
-        QVERIFY(w.lastHandshake && !w.lastHandshake->version);
-        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Interrupted));
+        QVERIFY(w.session().handshake && !w.session().handshake->version);
+        QCOMPARE(int(w.session().handshake->result), int(HandshakeResult::Interrupted));
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
-        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.session().operations.busy());
     }
 };
 

@@ -66,7 +66,7 @@ double longestRoundGap(const std::vector<sim::ReceivedFrame> &frames)
 void act(RobotWindow &b, Operation operation, Action action, Run &run)
 {
     TForm1 &w = *b.w;
-    run.actedDuringOperation = w.operations.busy();
+    run.actedDuringOperation = w.session().operations.busy();
     switch (action) {
     case Action::None:
         return;

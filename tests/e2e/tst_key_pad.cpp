@@ -98,15 +98,15 @@ private slots:
         bool pressed = false;
         rig->onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, ReadZeroPointsType); }, [&] {
             rig->click("Sbtn_C");
-            pressed = w.operations.busy();
+            pressed = w.session().operations.busy();
         });
         bool read = false;
         {
-            RobotOperations::Scope op(w.operations, RobotOperations::ZeroPointRead);
+            RobotOperations::Scope op(w.session().operations, RobotOperations::ZeroPointRead);
             QVERIFY(op);
             PacketData data{};
             data[0] = 1;
-            read = bool(SendControllerCommand(w.ApdComPort1, ReadZeroPointsType, 1, 1, data));
+            read = bool(SendControllerCommand(w.session().port, ReadZeroPointsType, 1, 1, data));
         }
         QVERIFY(pressed);
         QVERIFY(read);
@@ -130,14 +130,14 @@ private slots:
         rig = std::make_unique<RobotWindow>();
         QVERIFY2(rig->start(), qPrintable(rig->problem));
         TForm1 &w = *rig->w;
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
         for (const char *control : {"Sbtn_A", "Sbtn_C", "Sbtn_0", "Sbtn_grab1", "Sbtn_grab2", "SendBtn"})
             rig->click(control);
         ui(w).Edit1->setText(QStringLiteral("300"));
         rig->click("SendBtn");
         QVERIFY(rig->fx.boxes.errors.isEmpty());
         QVERIFY(rig->fx.boxes.messages.isEmpty());
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
 
         // Nothing was kept back to go out once the port opens: the first key
         // packet the robot gets is the one pressed after connecting.

@@ -65,7 +65,7 @@ private slots:
         ui(w).BaudRateCb1A->setEditText(speed);
         b.pressHandy();
 
-        QCOMPARE(w.ApdComPort1.isOpen(), connected);
+        QCOMPARE(w.session().port.isOpen(), connected);
         QCOMPARE(w.logLines(), logBefore);
         QVERIFY(b.fx.boxes.messages.isEmpty() && b.fx.boxes.errors.isEmpty());
         QCOMPARE(b.wordsSoFar(), QStringList());
@@ -145,11 +145,11 @@ private slots:
         };
         QCOMPARE(w.logLines(), logBefore + QStringList{expected.value(situation)});
         QVERIFY(events.opened.isEmpty());
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
         QVERIFY(ui(w).BtHandy->isEnabled() && ui(w).BtPortScan->isEnabled());
         QVERIFY(!ui(w).ImageConn->isHidden());
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
-        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.session().operations.busy());
         if (exclusiveFd >= 0)
             ::close(exclusiveFd);
     }
@@ -162,12 +162,12 @@ private slots:
         QVERIFY2(b.start() && b.connect(), qPrintable(b.problem));
         TForm1 &w = *b.w;
         b.pressHandy(); // disconnect
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
         QVERIFY(b.clearLog());
 
         b.pressHandy(QStringLiteral("COM31"));
 
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
         QCOMPARE(w.logLines().last(), w.uiTexts[Text::UnknownPortName].arg(QStringLiteral("COM31")));
         QCOMPARE(b.wordsSoFar(), QStringList());
     }
@@ -190,14 +190,14 @@ private slots:
         // Released outside the button: nothing.
         QTest::mousePress(ui(w).BtHandy, button);
         QTest::mouseRelease(ui(w).BtHandy, button, {}, QPoint(-5, -5));
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
         QCOMPARE(b.wordsSoFar(), QStringList());
 
         QTest::mouseClick(ui(w).BtHandy, button);
-        QTRY_VERIFY(w.ApdComPort1.isOpen() && !w.operations.busy());
+        QTRY_VERIFY(w.session().port.isOpen() && !w.session().operations.busy());
         QVERIFY(!ui(w).ImageORLU->isHidden());
         QTest::mouseClick(ui(w).BtHandy, button);
-        QTRY_VERIFY(!w.ApdComPort1.isOpen());
+        QTRY_VERIFY(!w.session().port.isOpen());
     }
 
     void clicksElsewhereDuringAMouseStartedHandshakeStayThere()
@@ -212,13 +212,13 @@ private slots:
         bool buttonDownDuringHandshake = true;
         // While the robot delays its answer to the version query.
         b.onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); }, [&] {
-            clickedDuringHandshake = w.operations.busy();
+            clickedDuringHandshake = w.session().operations.busy();
             buttonDownDuringHandshake = ui(w).BtHandy->isDown();
             QTest::mouseClick(ui(w).Memo1->viewport(), Qt::LeftButton);
         });
 
         QTest::mouseClick(ui(w).BtHandy, Qt::LeftButton);
-        QTRY_VERIFY(!w.operations.busy() && w.ApdComPort1.isOpen());
+        QTRY_VERIFY(!w.session().operations.busy() && w.session().port.isOpen());
 
         QVERIFY(clickedDuringHandshake);
         // The button was drawn released as soon as the mouse let go.
@@ -239,7 +239,7 @@ private slots:
         QTest::keyClick(ui(w).BtHandy, Qt::Key_Enter);
         ui(w).BtHandy->click();
 
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
         QCOMPARE(b.wordsSoFar(), QStringList());
     }
 
@@ -256,7 +256,7 @@ private slots:
         bool pressedWhileOpen = false;
         // While the first version query waits for its answer.
         b.onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); }, [&] {
-            pressedWhileOpen = w.ApdComPort1.isOpen();
+            pressedWhileOpen = w.session().port.isOpen();
             QTest::mouseClick(ui(w).BtHandy, Qt::LeftButton);
         });
         ui(w).ComPortCb1A->setEditText(b.device());
@@ -267,7 +267,7 @@ private slots:
         // first one's handshake is still running.
         QTest::mouseClick(ui(w).BtHandy, Qt::LeftButton);
         QTRY_COMPARE(events.closed, 1);
-        QTRY_VERIFY(!w.operations.busy());
+        QTRY_VERIFY(!w.session().operations.busy());
 
         QVERIFY(pressedWhileOpen);
         // The handshake ended at its next wait instead of running its 1.74 s.
@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(notConnectedMismatch(w), QString());
         QVERIFY(!log.anyLineEquals(w.uiTexts[22]));
         QCOMPARE(events.closed, 1);
-        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.session().operations.busy());
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
 
         // The disconnect's frame is the last thing on the line.
@@ -294,16 +294,16 @@ private slots:
         QVERIFY2(b.start(), qPrintable(b.problem));
         TForm1 &w = *b.w;
         {
-            RobotOperations::Scope read(w.operations, RobotOperations::ZeroPointRead);
+            RobotOperations::Scope read(w.session().operations, RobotOperations::ZeroPointRead);
             b.pressHandy(b.device());
-            QVERIFY(!w.ApdComPort1.isOpen());
+            QVERIFY(!w.session().port.isOpen());
         }
         QCOMPARE(b.wordsSoFar(), QStringList());
         QVERIFY2(b.connect(), qPrintable(b.problem));
         {
-            RobotOperations::Scope read(w.operations, RobotOperations::ZeroPointRead);
+            RobotOperations::Scope read(w.session().operations, RobotOperations::ZeroPointRead);
             b.pressHandy();
-            QVERIFY(w.ApdComPort1.isOpen());
+            QVERIFY(w.session().port.isOpen());
         }
         QCOMPARE(b.wordsSoFar(), QStringList());
     }
@@ -337,7 +337,7 @@ private slots:
 
         listed.clear();
         b.robot->hangUp();
-        QTRY_VERIFY(!w.ApdComPort1.isOpen());
+        QTRY_VERIFY(!w.session().port.isOpen());
         QCOMPARE(notConnectedMismatch(w, {w.uiTexts[Text::AdapterUnplugged].arg(before)}), QString());
 
         adapter.name = QString::fromStdString(second->portName());
@@ -354,7 +354,7 @@ private slots:
         PortEvents events(w);
         w.BtHandyMouseUp();
         QCOMPARE(events.opened, QStringList{adapter.name});
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY(w.session().port.isOpen());
         QVERIFY(!ui(w).ImageORLU->isHidden());
 
         QVERIFY(w.close());

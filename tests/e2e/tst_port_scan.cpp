@@ -125,16 +125,16 @@ private slots:
         // The silent first port had to end its probe before the second counted.
         QVERIFY2(clock.elapsed() >= 1600, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(events.opened, (QStringList{ports[1]}));
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY(w.session().port.isOpen());
         QCOMPARE(items(ui(w).ComPortCb1A), ports);
         QCOMPARE(ui(w).ComPortCb1A->currentText(), ports[1]);
         QVERIFY(!ui(w).BtPortScan->isEnabled());
         QVERIFY(ui(w).BtHandy->isEnabled());
         QVERIFY(!ui(w).ImageORLU->isHidden());
         QCOMPARE(w.logLines(), (QStringList{w.uiTexts[11] + QStringLiteral(" 1.7]"), w.uiTexts[9]}));
-        QVERIFY(w.lastHandshake);
-        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Connected));
-        QVERIFY(!w.operations.busy());
+        QVERIFY(w.session().handshake);
+        QCOMPARE(int(w.session().handshake->result), int(HandshakeResult::Connected));
+        QVERIFY(!w.session().operations.busy());
         QVERIFY(fx.boxes.messages.isEmpty() && fx.boxes.errors.isEmpty());
     }
 
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(ui(w).ComPortCb1A->count(), 0);
         QCOMPARE(ui(w).ComPortCb1A->currentText(), textBefore);
         QVERIFY(events.opened.isEmpty());
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
     }
 
     void secondScanInsideARunningOneIsRefused()
@@ -206,7 +206,7 @@ private slots:
         bool ranDuringTheScan = false;
         // Once the probe is on the line.
         b.onFrame([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); }, [&] {
-            ranDuringTheScan = w.operations.busy();
+            ranDuringTheScan = w.session().operations.busy();
             w.BtPortScanClick();
         });
 
@@ -215,7 +215,7 @@ private slots:
         QVERIFY(ranDuringTheScan);
         QCOMPARE(events.opened.size(), 1);
         QCOMPARE(events.closed, 0);
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY(w.session().port.isOpen());
         QVERIFY(fx.boxes.messages.isEmpty());
     }
 
@@ -231,7 +231,7 @@ private slots:
 
         QCOMPARE(events.closed, 1);
         QCOMPARE(events.opened.size(), 1);
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY(w.session().port.isOpen());
         const auto frames = b.framesSoFar();
         QVERIFY2(b.problem.isEmpty(), qPrintable(b.problem));
         QCOMPARE(int(std::count_if(frames.begin(), frames.end(),
@@ -265,7 +265,7 @@ private slots:
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(events.opened.isEmpty());
         QCOMPARE(notConnectedMismatch(w), QString());
-        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.session().operations.busy());
         QStringList sent = b.wordsSoFar();
         QCOMPARE(sent.count(QStringLiteral("P12")), 1);
         QCOMPARE(sent.count(QStringLiteral("P11")), 0);
@@ -287,7 +287,7 @@ private slots:
         PortEvents events(w);
         // Two silent ports came first; one silent probe's time, not two.
         QCOMPARE(scanLongerThanOneProbe(w), QString());
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY(w.session().port.isOpen());
         QCOMPARE(events.opened, QStringList{ports[2]});
         QCOMPARE(ui(w).ComPortCb1A->currentText(), ports[2]);
         QCOMPARE(w.logLines(), (QStringList{w.uiTexts[11] + QStringLiteral(" 1.7]"), w.uiTexts[9]}));

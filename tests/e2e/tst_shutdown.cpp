@@ -41,14 +41,14 @@ private slots:
         QVERIFY(!w.close());
         QCOMPARE(b.fx.boxes.questions, QStringList{Question});
         QVERIFY(w.isVisible());
-        QVERIFY(w.ApdComPort1.isOpen());
+        QVERIFY(w.session().port.isOpen());
         QCOMPARE(b.wordsSoFar(), QStringList());
         QVERIFY(!QFile::exists(b.fx.settingsPath()));
 
         b.fx.boxes.answers.enqueue(true);
         QVERIFY(w.close());
         QCOMPARE(b.fx.boxes.questions, QStringList({Question, Question}));
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
         QVERIFY(b.waitUntilWords({"L"})); // the port is closed: the leave frame is the last
         QCOMPARE(setting(b.fx.settingsPath(), QStringLiteral("COM Port A")),
                  QString::fromStdString(b.robot->portName()));
@@ -168,7 +168,7 @@ private slots:
         ui(w).CBoxRun1->click();
         QVERIFY(!closedAtOnce);
         QTRY_VERIFY(!w.isVisible());
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
         QVERIFY(b.waitForFrames([](const sim::ReceivedFrame &) { return true; }, 1 + 16 + 11 * 16 + 1));
         const QStringList words = b.words();
         // The whole move went out, then the leave frame.

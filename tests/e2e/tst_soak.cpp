@@ -76,7 +76,7 @@ private slots:
                 QCOMPARE(w.ZpEdits[i]->text(), QString::number(stored[i]));
 
             b.pressHandy(); // disconnect
-            QVERIFY(!w.ApdComPort1.isOpen());
+            QVERIFY(!w.session().port.isOpen());
             b.robot->clearLog(); // the robot's log lives in this process too
 
             if (cycle + 1 == WarmUp) {

@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(b.wordsSoFar(), QStringList{"P10"}); // into direct mode, then nothing: no query, no move
         QCOMPARE(b.robot->servoPositions(), Standing);
         QVERIFY(box->isChecked());
-        QVERIFY(!w.operations.busy());
+        QVERIFY(!w.session().operations.busy());
     }
 
     // In basic-pose mode a trim whose pose position falls outside a byte
@@ -183,7 +183,7 @@ private slots:
                  QStringList{"Zero Point data out of range (0-255), nothing written: servo 5 = 300, servo 9 = -1"});
         QCOMPARE(b.wordsSoFar(), QStringList{"L"});
         QCOMPARE(b.robot->zeroPoints(), Robot);
-        QCOMPARE(w.RobotZeroPoints, Robot);
+        QCOMPARE(w.session().zeroPoints, Robot);
         QCOMPARE(w.ZpEdits[5]->text(), QStringLiteral("300"));
     }
 
@@ -221,12 +221,12 @@ private slots:
         const QString warning = w.uiTexts[Text::NoisyLine].arg(b.device());
         if (read) {
             QVERIFY(b.fx.boxes.messages.isEmpty());
-            QCOMPARE(w.RobotZeroPoints, robot);
+            QCOMPARE(w.session().zeroPoints, robot);
             QCOMPARE(texts(w), numbers(robot));
             QVERIFY(!w.logLines().contains(warning));
         } else {
             QCOMPARE(b.fx.boxes.messages, QStringList{QStringLiteral("Zero Point reading failed")});
-            QCOMPARE(w.RobotZeroPoints, ZeroPointRow{});
+            QCOMPARE(w.session().zeroPoints, ZeroPointRow{});
             QCOMPARE(texts(w), QStringList(16, QString()));
             QVERIFY(w.logLines().contains(warning));
         }
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B", "P0B", "P0B"}));
         QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::NoBackupRead});
         QCOMPARE(b.robot->zeroPoints(), Robot);
-        QCOMPARE(w.RobotZeroPoints, Robot);
+        QCOMPARE(w.session().zeroPoints, Robot);
     }
 
     // From a controller that computes checksums right, an echo with a wrong
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
         QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B", "P0E"}));
         QCOMPARE(b.robot->zeroPoints(), with(Robot, 0, 121));
-        QCOMPARE(w.RobotZeroPoints, with(Robot, 0, 121));
+        QCOMPARE(w.session().zeroPoints, with(Robot, 0, 121));
     }
 
     // A controller whose reply checksums never match computes them its own
@@ -290,7 +290,7 @@ private slots:
         QVERIFY2(b.start(Robot, Robot, config), qPrintable(b.problem));
         TForm1 &w = *b.w;
         QVERIFY2(b.connect(), qPrintable(b.problem));
-        QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Connected));
+        QCOMPARE(int(w.session().handshake->result), int(HandshakeResult::Connected));
         const auto packets = [&b](std::uint8_t type) {
             return int(std::count_if(b.handshake.begin(), b.handshake.end(),
                                      [type](const sim::ReceivedFrame &f) { return isPacket(f, type); }));
@@ -302,7 +302,7 @@ private slots:
                                             w.uiTexts[Text::Connected]}));
 
         ui(w).BtZpRead->click();
-        QCOMPARE(w.RobotZeroPoints, Robot);
+        QCOMPARE(w.session().zeroPoints, Robot);
         ui(w).UpDown0->clickHalf(UpDownButton::Up); // 121
         ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
@@ -346,15 +346,15 @@ private slots:
             } else {
                 b.pressHandy(b.device());
             }
-            QVERIFY(w.lastHandshake);
-            QCOMPARE(int(w.lastHandshake->result), int(HandshakeResult::Connected));
+            QVERIFY(w.session().handshake);
+            QCOMPARE(int(w.session().handshake->result), int(HandshakeResult::Connected));
             QStringList asked;
             for (const QString &word : b.wordsSoFar())
                 if (word == QLatin1String("P12") || word == QLatin1String("P11"))
                     asked << word;
             QCOMPARE(asked, queries);
             QCOMPARE(w.logLines().contains(w.uiTexts[Text::ChecksumsDiffer].arg(b.device())), noted);
-            QCOMPARE(int(w.ApdComPort1.replyChecksums()),
+            QCOMPARE(int(w.session().port.replyChecksums()),
                      int(noted ? ReplyChecksums::Differ : ReplyChecksums::AsSpecified));
         }
     }
@@ -405,14 +405,14 @@ private slots:
         QCOMPARE(b.wordsSoFar(), words);
         QCOMPARE(texts(w), numbers(written)); // what the user wrote stays in the row
         if (fault == QLatin1String("silent")) {
-            QCOMPARE(w.RobotZeroPoints, Robot);
+            QCOMPARE(w.session().zeroPoints, Robot);
             QCOMPARE(colours(w), coloursBefore);
             QVERIFY(w.ZpNotWritten);
             return;
         }
         const ZeroPointRow held = stored ? written : Robot;
         QCOMPARE(b.robot->zeroPoints(), held);
-        QCOMPARE(w.RobotZeroPoints, held);
+        QCOMPARE(w.session().zeroPoints, held);
         QCOMPARE(w.logLines().last(), w.uiTexts[Text::WriteReadBack].arg(rowLine(held)));
         QCOMPARE(boxColor(w.ZpEdits[0]), QColor(stored ? Colors::White : Colors::Aqua));
         QCOMPARE(colours(w).mid(1), QList<QColor>(15, QColor(Colors::White)));

@@ -31,9 +31,9 @@ bool LogHistory::anyLineEquals(const QString &line) const
 
 PortEvents::PortEvents(TForm1 &w)
 {
-    openConnection_ = QObject::connect(&w.ApdComPort1, &ComPort::portOpened,
-                                       [this, &w] { opened.append(w.ApdComPort1.deviceName()); });
-    closeConnection_ = QObject::connect(&w.ApdComPort1, &ComPort::portClosed, [this] { ++closed; });
+    openConnection_ = QObject::connect(&w.session().port, &ComPort::portOpened,
+                                       [this, &w] { opened.append(w.session().port.deviceName()); });
+    closeConnection_ = QObject::connect(&w.session().port, &ComPort::portClosed, [this] { ++closed; });
 }
 
 PortEvents::~PortEvents()
@@ -55,7 +55,7 @@ QString notConnectedMismatch(const TForm1 &w, const QStringList &moreLog)
 {
     QStringList wrong;
     const QColor silver(Colors::Silver);
-    if (w.ApdComPort1.isOpen())
+    if (w.session().port.isOpen())
         wrong << QStringLiteral("port open");
     if (ui(w).Shape_rx1->penColor() != silver || ui(w).Shape_tx1->penColor() != silver)
         wrong << QStringLiteral("lamp outlines not silver");

@@ -148,7 +148,7 @@ bool RobotWindow::start(const ZeroPointRow &zeroPoints, const ZeroPointRow &posi
 bool RobotWindow::connect()
 {
     pressHandy(device());
-    if (!w->ApdComPort1.isOpen()) {
+    if (!w->session().port.isOpen()) {
         problem = QStringLiteral("not connected: ") + w->logLines().join(QLatin1Char('|'));
         return false;
     }
@@ -208,8 +208,8 @@ bool RobotWindow::waitUntilWords(const QStringList &expected, int timeoutMs)
 bool RobotWindow::sendMark(int timeoutMs)
 {
     const std::size_t marks = marksIn(robot->frames());
-    if (w && w->ApdComPort1.isOpen())
-        SendRemoteKey(w->ApdComPort1, MarkKey);
+    if (w && w->session().port.isOpen())
+        SendRemoteKey(w->session().port, MarkKey);
     else if (!markOnOwnPort(robot->portName()))
         return false;
     return waitForFrames(isMark, marks + 1, timeoutMs);

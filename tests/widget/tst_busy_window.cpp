@@ -21,7 +21,7 @@ private slots:
         WindowFixture fx;
         TForm1 &w = fx.create();
         {
-            RobotOperations::Scope op(w.operations, RobotOperations::PoseMove);
+            RobotOperations::Scope op(w.session().operations, RobotOperations::PoseMove);
             QVERIFY(op);
             for (int i = 0; i < 2; ++i)
                 w.guarded([] { throw ConversionError(QStringLiteral("7x")); });
@@ -48,7 +48,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         {
-            RobotOperations::Scope op(w.operations, RobotOperations::PoseMove);
+            RobotOperations::Scope op(w.session().operations, RobotOperations::PoseMove);
             QVERIFY(op);
             QVERIFY(!w.close());
             ui(w).BtSaveFile->click();
@@ -84,7 +84,7 @@ private slots:
         const QList<int> positionsBefore = positions(w);
         const QString refusal = w.uiTexts[Text::TrimRefusedBusy].arg(4);
         {
-            RobotOperations::Scope op(w.operations, kind);
+            RobotOperations::Scope op(w.session().operations, kind);
             QVERIFY(op);
             UpDownButton *u = w.UpDowns[4];
             QTest::mousePress(u, Qt::LeftButton, {}, u->halfRect(UpDownButton::Up).center());
@@ -125,13 +125,13 @@ private slots:
         const QString refusal = w.uiTexts[Text::PressRefusedBusy].arg(pressed->text().remove('&'));
         const QStringList textsBefore = texts(w);
         {
-            RobotOperations::Scope op(w.operations, RobotOperations::PoseMove);
+            RobotOperations::Scope op(w.session().operations, RobotOperations::PoseMove);
             QVERIFY(op);
             pressed->click();
             QCOMPARE(w.logLines().count(refusal), 1);
             QCOMPARE(texts(w), textsBefore);
             QVERIFY(!pressed->isChecked());
-            QCOMPARE(w.operations.current(), RobotOperations::PoseMove);
+            QCOMPARE(w.session().operations.current(), RobotOperations::PoseMove);
         }
         QCoreApplication::processEvents();
         // Idle again: the press runs its own handling, which is no refusal.

@@ -45,7 +45,7 @@ private slots:
         QVERIFY(ui(w).BtPortScan->isEnabled());
         QVERIFY(!ui(w).CBoxRun1->isEnabled() && !ui(w).CBoxRun1->isChecked());
         QVERIFY(!ui(w).CBoxRun2->isEnabled() && !ui(w).CBoxRun2->isChecked());
-        QVERIFY(!w.ApdComPort1.isOpen());
+        QVERIFY(!w.session().port.isOpen());
 
         // Settings defaults.
         QCOMPARE(ui(w).ComPortCb1A->currentText(), QStringLiteral("COM1"));
@@ -74,7 +74,7 @@ private slots:
             QCOMPARE(w.UpDowns[i]->position(), int(DefaultZeroPoints[i]));
             QCOMPARE(w.UpDowns[i]->min(), DefaultZeroPoints[i] - 10);
             QCOMPARE(w.UpDowns[i]->max(), DefaultZeroPoints[i] + 10);
-            QCOMPARE(int(w.RobotZeroPoints[i]), 0);
+            QCOMPARE(int(w.session().zeroPoints[i]), 0);
             // The box follows the group's font.
             QCOMPARE(box->font(), ui(w).ZpGB->font());
         }

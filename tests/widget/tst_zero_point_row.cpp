@@ -91,7 +91,7 @@ private slots:
 
         ui(w).UpDown3->clickHalf(UpDownButton::Down);
         QCOMPARE(boxColor(w.ZpEdits[3]), aqua());
-        QCOMPARE(int(w.RobotZeroPoints[3]), 70);
+        QCOMPARE(int(w.session().zeroPoints[3]), 70);
         // The other boxes are untouched.
         QCOMPARE(boxColor(w.ZpEdits[4]), white());
     }
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(boxColor(w.ZpEdits[5]), white()); // equal again
         QCOMPARE(positions(w).first(), 124);
         QVERIFY(w.ZpNotWritten);
-        QCOMPARE(int(w.RobotZeroPoints[0]), 130); // the robot's values stay
+        QCOMPARE(int(w.session().zeroPoints[0]), 130); // the robot's values stay
     }
 
     void defaultButtonEqualToTheRobotLeavesTheFlag()
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(w.ZpEdits[6]->text(), QStringLiteral("44"));
         QCOMPARE(ui(w).UpDown5->position(), 100);
         QVERIFY(!w.ZpNotWritten);
-        QCOMPARE(w.RobotZeroPoints, defaults()); // the robot's values stay
+        QCOMPARE(w.session().zeroPoints, defaults()); // the robot's values stay
         QVERIFY(fx.boxes.messages.isEmpty());
     }
 
