@@ -29,14 +29,14 @@
 
 class UpDownButton;
 
-// The tool's one window. Its controls carry their designed names (as members
-// and as objectName, by which tests and screen readers find them); its
+// The tool's one window. Its controls carry their designed names (as private
+// members, and as objectName, by which tests and screen readers find them); its
 // handlers are thin and call into link/, protocol/,
 // calibration/ and remote/. Handlers are defined in one file per subsystem:
 // unit1.cpp (start-up, shared helpers), unit1_texts.cpp, unit1_connection.cpp,
 // unit1_calibration.cpp, unit1_shutdown.cpp, unit1_remote.cpp, and the
 // keyboard and screen-reader set-up in unit1_keyboard.cpp and unit1_accessibility.cpp.
-class TForm1 : public QWidget, public Ui::TForm1, public TransmitLamp {
+class TForm1 : public QWidget, private Ui::TForm1, public TransmitLamp {
     Q_OBJECT
 public:
     // Where start-up reads its files and how boxes are shown; tests point these

@@ -58,26 +58,28 @@ BoxTexts boxTexts(const TForm1 &w)
 // What a saved file (or a backup) records in [INFO]: while a robot is
 // connected, its port and what the handshake learned (the mode is only asked
 // of firmware newer than 1.06).
-InfoSection currentInfo(const TForm1 &w)
+InfoSection currentInfo(const ControllerSession &session, const QString &portText)
 {
-    const std::optional<HandshakeOutcome> &robot = w.session().handshake;
-    if (w.session().port.isOpen() && robot && robot->result == HandshakeResult::Connected && robot->version)
-        return infoNow(w.ComPortCb1A->currentText(), firmwareText(robot->version->major, robot->version->minor),
+    const std::optional<HandshakeOutcome> &robot = session.handshake;
+    if (session.port.isOpen() && robot && robot->result == HandshakeResult::Connected && robot->version)
+        return infoNow(portText, firmwareText(robot->version->major, robot->version->minor),
                        robot->platformMode);
     return infoNow(QString(), QString(), std::nullopt);
 }
 
-bool poseTicked(const TForm1 &w)
-{
-    return w.CBoxRun1->isChecked() || w.CBoxRun2->isChecked();
-}
+// The two pose boxes: the zero pose's and the basic pose's.
+struct PoseBoxes {
+    QCheckBox *zero;
+    QCheckBox *basic;
+    bool ticked() const { return zero->isChecked() || basic->isChecked(); }
+};
 
 // The ticked mode's stepped move, if a mode is ticked.
-void moveTickedPose(TForm1 &w, int n, int T)
+void moveTickedPose(TForm1 &w, const PoseBoxes &boxes, int n, int T)
 {
-    if (w.CBoxRun1->isChecked())
+    if (boxes.zero->isChecked())
         w.MoveToZeroPose(n, T, MoveMode);
-    if (w.CBoxRun2->isChecked())
+    if (boxes.basic->isChecked())
         w.MoveToBasicPose(n, T, MoveMode);
 }
 
@@ -172,15 +174,15 @@ void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
 // controller is taken out of direct mode before anything else. A ticked pose
 // mode ends with it, both boxes unticked as when the port closes: the
 // controller no longer passes servo frames, so later trims must not send any.
-bool portReadyForZeroPoints(TForm1 &w)
+bool portReadyForZeroPoints(TForm1 &w, const PoseBoxes &boxes)
 {
     if (!w.session().port.isOpen()) {
         w.messages().ShowMessage(&w, CalibrationMessages::PortNotOpen);
         return false;
     }
-    if (poseTicked(w)) {
-        w.CBoxRun1->setChecked(false);
-        w.CBoxRun2->setChecked(false);
+    if (boxes.ticked()) {
+        boxes.zero->setChecked(false);
+        boxes.basic->setChecked(false);
         w.appendLog(w.uiTexts[Text::PoseModeLeft]);
     }
     w.LeaveDirectMode();
@@ -286,7 +288,7 @@ void TForm1::BtZpReadClick()
         logRefusedWhileBusy(BtZpRead);
         return;
     }
-    if (!portReadyForZeroPoints(*this))
+    if (!portReadyForZeroPoints(*this, {CBoxRun1, CBoxRun2}))
         return;
     const ControllerReply read = requestZeroPoints(ApdComPort1);
     if (read.zeroPoints)
@@ -306,7 +308,7 @@ void TForm1::BtZpWriteClick()
         logRefusedWhileBusy(BtZpWrite);
         return;
     }
-    if (!portReadyForZeroPoints(*this))
+    if (!portReadyForZeroPoints(*this, {CBoxRun1, CBoxRun2}))
         return;
     const WriteBuffer buffer = writeBuffer(boxTexts(*this));
     if (buffer.status == WriteBuffer::EmptyBox) {
@@ -318,11 +320,12 @@ void TForm1::BtZpWriteClick()
         return;
     }
     const ZeroPointRow &values = buffer.values;
-    const quint64 session = ApdComPort1.session();
+    const quint64 portSession = ApdComPort1.session();
     const auto logBackup = [this](const QString &path) {
         appendLog(uiTexts[Text::BackupSaved].arg(QDir::toNativeSeparators(path)));
     };
-    BackedUpWrite write = writeWithBackup(ApdComPort1, values, currentInfo(*this), BackupPolicy::Required, logBackup);
+    const InfoSection info = currentInfo(session(), ComPortCb1A->currentText());
+    BackedUpWrite write = writeWithBackup(ApdComPort1, values, info, BackupPolicy::Required, logBackup);
     // No backup could be saved (the robot answered the read): the user may
     // still write, knowingly; the box's default is not to.
     if (write.status == BackedUpWrite::BackupFailed) {
@@ -331,9 +334,9 @@ void TForm1::BtZpWriteClick()
         if (!messages().confirmRisk(this, CalibrationMessages::noBackupSaved(write.error),
                                     CalibrationMessages::DoNotWrite, CalibrationMessages::WriteWithoutBackup))
             return;
-        if (!ApdComPort1.isOpenIn(session))
+        if (!ApdComPort1.isOpenIn(portSession))
             return; // closed while the box was open: the port-closed handler has reset the window
-        write = writeWithBackup(ApdComPort1, values, currentInfo(*this), BackupPolicy::Skipped);
+        write = writeWithBackup(ApdComPort1, values, info, BackupPolicy::Skipped);
     }
     if (write.written())
         zeroPointsEchoed(values);
@@ -373,7 +376,7 @@ void TForm1::BtSetDefaultClick()
     // Without a ticked pose mode this only edits the row; with one it moves
     // the robot and must not run inside another operation.
     std::optional<RobotOperations::Scope> op;
-    if (poseTicked(*this)) {
+    if (PoseBoxes{CBoxRun1, CBoxRun2}.ticked()) {
         op.emplace(operations, RobotOperations::PoseMove);
         if (!*op)
             return;
@@ -386,7 +389,7 @@ void TForm1::BtSetDefaultClick()
     }
     if (defaults.setsNotWritten)
         ZpNotWritten = true;
-    moveTickedPose(*this, DefaultsPoseSteps, DefaultsPoseTotalMs);
+    moveTickedPose(*this, {CBoxRun1, CBoxRun2}, DefaultsPoseSteps, DefaultsPoseTotalMs);
 }
 
 void TForm1::CBoxRun1Click()
@@ -444,7 +447,7 @@ void TForm1::BtLoadFileClick()
     const QString changes = changesAgainstRobot(RobotZeroPoints, file.values);
     if (!changes.isEmpty())
         appendLog(uiTexts[Text::LoadChanges].arg(changes));
-    moveTickedPose(*this, LoadedPoseSteps, LoadedPoseTotalMs);
+    moveTickedPose(*this, {CBoxRun1, CBoxRun2}, LoadedPoseSteps, LoadedPoseTotalMs);
 }
 
 void TForm1::BtSaveFileClick()
@@ -467,6 +470,6 @@ void TForm1::BtSaveFileClick()
                                 CalibrationMessages::ReplaceFileCaption))
         return;
     QString error;
-    if (!saveZeroPointFile(path, texts, currentInfo(*this), &error))
+    if (!saveZeroPointFile(path, texts, currentInfo(session(), ComPortCb1A->currentText()), &error))
         messages().showError(this, error);
 }

@@ -49,10 +49,10 @@ void setLetterColor(QLabel *letter, const QColor &color)
 }
 
 // The speed in the speed box; none when its text is not a whole number.
-std::optional<qint32> chosenBaud(const TForm1 &w)
+std::optional<qint32> chosenBaud(const QComboBox *speedBox)
 {
     int baud = 0;
-    if (!TryStrToInt(w.BaudRateCb1A->currentText(), &baud))
+    if (!TryStrToInt(speedBox->currentText(), &baud))
         return std::nullopt;
     return baud;
 }
@@ -61,7 +61,10 @@ std::optional<qint32> chosenBaud(const TForm1 &w)
 // message boxes. Its start is the port-opened handler's display.
 class WindowHandshakeEvents : public HandshakeEvents {
 public:
-    explicit WindowHandshakeEvents(TForm1 &w) : w_(w) {}
+    WindowHandshakeEvents(TForm1 &w, const QComboBox *portBox, QLabel *robotPicture, QLabel *modePicture)
+        : w_(w), portBox_(portBox), robotPicture_(robotPicture), modePicture_(modePicture)
+    {
+    }
 
     void searching() override { w_.ApdComPort1PortOpen(); }
     void versionAnswered(std::uint8_t major, std::uint8_t minor) override
@@ -72,18 +75,18 @@ public:
     void versionMissing() override { w_.appendLog(w_.uiTexts[Text::VersionFailed]); }
     void checksumsDiffer() override
     {
-        w_.appendLog(w_.uiTexts[Text::ChecksumsDiffer].arg(w_.ComPortCb1A->currentText()));
+        w_.appendLog(w_.uiTexts[Text::ChecksumsDiffer].arg(portBox_->currentText()));
     }
     void modeAccepted(std::uint8_t) override
     {
-        w_.ImageORLU->show();
+        robotPicture_->show();
         w_.appendLog(w_.uiTexts[Text::Connected]);
     }
     void modeRefused(std::uint8_t) override
     {
         const QString &refused = w_.uiTexts[Text::ModeRefused];
         const QString &howTo = w_.uiTexts[Text::ModeHowTo];
-        w_.ImagePF->show();
+        modePicture_->show();
         w_.appendLog(refused);
         w_.appendLog(howTo);
         w_.messages().ShowMessage(&w_, refused + QLatin1Char(' ') + howTo);
@@ -92,6 +95,9 @@ public:
 
 private:
     TForm1 &w_;
+    const QComboBox *portBox_;
+    QLabel *robotPicture_;
+    QLabel *modePicture_;
 };
 
 // What the scan tells, on the window: the port box, the log and the message
@@ -99,9 +105,9 @@ private:
 // the scan's operation.
 class WindowScanEvents : public ScanEvents {
 public:
-    explicit WindowScanEvents(TForm1 &w) : w_(w) {}
+    WindowScanEvents(TForm1 &w, QComboBox *portBox) : w_(w), portBox_(portBox) {}
 
-    void portsUsable(const QList<SerialPortEntry> &ports) override { setPortEntries(w_.ComPortCb1A, ports); }
+    void portsUsable(const QList<SerialPortEntry> &ports) override { setPortEntries(portBox_, ports); }
     void noPortUsable(bool noUsbPort, const QList<PortTrouble> &troubles) override
     {
         logTroubles(troubles);
@@ -120,14 +126,14 @@ public:
     }
     void answeredOn(int index) override
     {
-        w_.ComPortCb1A->setCurrentIndex(index);
+        portBox_->setCurrentIndex(index);
         handshake_.emplace(w_.session().operations, RobotOperations::Handshake, true);
     }
     void nothingFound(int lastTried, const QList<PortTrouble> &troubles) override
     {
         handshake_.reset();
         if (lastTried >= 0)
-            w_.ComPortCb1A->setCurrentIndex(lastTried);
+            portBox_->setCurrentIndex(lastTried);
         w_.clearLog();
         w_.appendLog(w_.uiTexts[Text::ConnectHint]);
         logTroubles(troubles);
@@ -141,6 +147,7 @@ private:
     }
 
     TForm1 &w_;
+    QComboBox *portBox_;
     std::optional<RobotOperations::Scope> handshake_;
 };
 
@@ -307,7 +314,7 @@ void TForm1::BtHandyMouseUp()
         }
     }
     // A speed text that is not a whole number makes the press do nothing at all.
-    const std::optional<qint32> baud = chosenBaud(*this);
+    const std::optional<qint32> baud = chosenBaud(BaudRateCb1A);
     if (!baud)
         return;
     // A connect is an operation of its own; a disconnect runs inside the
@@ -320,7 +327,7 @@ void TForm1::BtHandyMouseUp()
         lastHandshake.reset();
     }
     const QString portText = ComPortCb1A->currentText();
-    WindowHandshakeEvents events(*this);
+    WindowHandshakeEvents events(*this, ComPortCb1A, ImageORLU, ImagePF);
     const ManualConnectOutcome outcome =
         manualConnect(ApdComPort1, *baud, portText, events, portEnvironment.inspector());
     if (outcome.result == ManualConnectResult::NotOpened)
@@ -347,9 +354,9 @@ void TForm1::BtPortScanClick()
     inputs.inspect = [this](const QString &device) {
         return portEnvironment.inspectDevice(device, DeviceCheck::Diagnose);
     };
-    inputs.baud = chosenBaud(*this);
-    WindowScanEvents events(*this);
-    WindowHandshakeEvents handshake(*this);
+    inputs.baud = chosenBaud(BaudRateCb1A);
+    WindowScanEvents events(*this, ComPortCb1A);
+    WindowHandshakeEvents handshake(*this, ComPortCb1A, ImageORLU, ImagePF);
     ScanOutcome outcome;
     try {
         outcome = runPortScan(ApdComPort1, inputs, events, handshake, scanStop_);
