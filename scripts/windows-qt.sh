@@ -72,11 +72,23 @@ say "checking the source archives in $third_party"
 (cd "$third_party" && sha256sum --check --quiet SHA256SUMS)
 
 # Installs straight into the cache folder; the key is written last, so an
-# interrupted build is never taken for a complete one.
-rm -rf "$scratch" "$ZP_QT_PREFIX"
+# interrupted build is never taken for a complete one. An interrupted build
+# with the same key resumes where it stopped: its sources and build folders
+# are kept (ninja redoes only what is missing), since a whole build takes
+# longer than one working session on a small machine.
+scratch_stamp="$scratch/zeropoint-scratch-key"
+resuming=false
+if [ -f "$scratch_stamp" ] && [ "$(cat "$scratch_stamp")" = "$key" ]; then
+  resuming=true
+else
+  rm -rf "$scratch" "$ZP_QT_PREFIX"
+fi
 mkdir -p "$scratch/logs"
 
 say "fetching Debian's qtbase source"
+if $resuming && [ -n "$(find "$scratch" -maxdepth 1 -type d -name "qt6-base-$ZP_QT_VERSION*" | head -n 1)" ]; then
+  echo "    resuming an interrupted build in $scratch"
+else
 deb_src=/etc/apt/sources.list.d/zeropoint-deb-src.sources
 if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
   sudo_cmd=()
@@ -97,6 +109,9 @@ qtbase_src="$(find "$scratch" -maxdepth 1 -type d -name "qt6-base-$ZP_QT_VERSION
 for module in qtserialport qtsvg; do
   tar -xJf "$third_party/$module-everywhere-src-$ZP_QT_VERSION.tar.xz" -C "$scratch"
 done
+echo "$key" >"$scratch_stamp"
+fi
+qtbase_src="$(find "$scratch" -maxdepth 1 -type d -name "qt6-base-$ZP_QT_VERSION*" | head -n 1)"
 
 # Builds and installs one module; ninja's [done/total] lines go to
 # the log, every 50th to the console.
