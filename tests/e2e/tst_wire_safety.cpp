@@ -42,6 +42,15 @@ QStringList typedAt(const QList<QPair<int, QString>> &boxes)
     return out;
 }
 
+// The window reads the robot's values, then the robot takes on a fault; its
+// log then holds only what the test causes.
+bool readThenFault(RobotWindow &b, const sim::RobotConfig &fault)
+{
+    ui(*b.w).BtZpRead->click();
+    b.robot->setConfig(fault);
+    return b.clearLog();
+}
+
 QStringList repeated(const QString &word, int n)
 {
     QStringList out;
@@ -239,12 +248,10 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        ui(w).BtZpRead->click();
         sim::RobotConfig config;
         config.corruptReads = 3;
         config.corruptServo = 3;
-        b.robot->setConfig(config);
-        QVERIFY(b.clearLog());
+        QVERIFY(readThenFault(b, config));
         ui(w).UpDown0->clickHalf(UpDownButton::Up);
 
         ui(w).BtZpWrite->click();
@@ -262,12 +269,10 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        ui(w).BtZpRead->click();
         sim::RobotConfig config;
         config.badChecksumType = 0x0E;
         config.badChecksumReplies = INT_MAX;
-        b.robot->setConfig(config);
-        QVERIFY(b.clearLog());
+        QVERIFY(readThenFault(b, config));
         ui(w).UpDown0->clickHalf(UpDownButton::Up); // 121
 
         ui(w).BtZpWrite->click();
@@ -389,13 +394,11 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        ui(w).BtZpRead->click();
         sim::RobotConfig config;
         config.wrongEchoServo = fault.startsWith(QLatin1String("wrong echo")) ? fault.section(QLatin1Char(' '), 2).toInt() : -1;
         config.ignoreWrites = fault == QLatin1String("ignored");
         config.silentController = fault == QLatin1String("silent");
-        b.robot->setConfig(config);
-        QVERIFY(b.clearLog());
+        QVERIFY(readThenFault(b, config));
         ui(w).UpDown0->clickHalf(UpDownButton::Down); // 119, under the robot's 120
         const ZeroPointRow written = with(Robot, 0, 119);
         const QList<QColor> coloursBefore = colours(w);
@@ -435,12 +438,10 @@ private slots:
         RobotWindow b;
         QVERIFY2(b.connect(Robot, Standing), qPrintable(b.problem));
         TForm1 &w = *b.w;
-        ui(w).BtZpRead->click();
         sim::RobotConfig config;
         config.noisyServo = 3;
         config.noisyAnswers = noisyAnswers;
-        b.robot->setConfig(config);
-        QVERIFY(b.clearLog());
+        QVERIFY(readThenFault(b, config));
 
         ui(w).CBoxRun1->click();
         const int asked = noisyAnswers >= 3 ? 3 : noisyAnswers + 1;
