@@ -1,6 +1,7 @@
 #include "connection/handshake.h"
 
 #include "core/firmware_version.h"
+#include "core/zero_point_row.h"
 #include "link/comport.h"
 #include "link/wait.h"
 #include "protocol/controller_exchange.h"
@@ -72,7 +73,7 @@ public:
             events_.modeAccepted(*mode);
         }
 
-        for (std::uint8_t id = 0; id < 16; ++id) {
+        for (std::uint8_t id = 0; id < ServoCount; ++id) {
             SendServoSetting(port_, id, 0x0B, 0x0F, 0x19);
             SendServoSetting(port_, id, 0x18, 0x00, 0x00);
         }

@@ -13,7 +13,7 @@
 class ComPort;
 
 // The data buffer of a controller request: its first `length` bytes are sent.
-using PacketData = std::array<std::uint8_t, 16>;
+using PacketData = std::array<std::uint8_t, ServoCount>;
 
 // The timing of every exchange with the controller: how long a reply is
 // waited for, how often a request is asked at most, and the pause before a

@@ -1,5 +1,7 @@
 #include "protocol/controller_packet.h"
 
+#include "core/zero_point_row.h"
+
 namespace ControllerPacket {
 
 std::uint8_t checksum(const std::uint8_t *data, std::size_t n)
@@ -26,7 +28,7 @@ std::vector<std::uint8_t> build(std::uint8_t type, std::uint8_t parameter, const
     return packet;
 }
 
-std::array<std::uint8_t, 16> remoteKey(int keyCode)
+std::array<std::uint8_t, RemoteKeyPacketSize> remoteKey(int keyCode)
 {
     const auto k = static_cast<std::uint8_t>(keyCode & 0xFF);
     return {0xFF, 0xFF, 0xAA, 0x55, 0xAA, 0x55, 0x37, 0xBA, RemoteKey, 0x01, 0x00, 0x00, 0x00, 0x01, k, k};
@@ -37,7 +39,7 @@ int expectedReplyLength(std::uint8_t type)
     switch (type) {
     case ReadZeroPoints:
     case WriteZeroPoints:
-        return 16;
+        return ServoCount;
     case PlatformQuery:
     case VersionQuery:
         return 2;

@@ -27,8 +27,10 @@ std::uint8_t checksum(const std::uint8_t *data, std::size_t n);
 std::vector<std::uint8_t> build(std::uint8_t type, std::uint8_t parameter, const std::uint8_t *data,
                                 std::uint8_t length);
 
-// The 16 bytes of a remote key packet; only the low 8 bits of the code are sent.
-std::array<std::uint8_t, 16> remoteKey(int keyCode);
+// A remote key packet: framing, one data byte and its checksum. Only the low
+// 8 bits of the code are sent.
+constexpr std::size_t RemoteKeyPacketSize = FramingSize + 1;
+std::array<std::uint8_t, RemoteKeyPacketSize> remoteKey(int keyCode);
 
 // Payload length a reply of this type must carry; -1 when the type has no reply rule.
 int expectedReplyLength(std::uint8_t type);

@@ -60,9 +60,9 @@ TransmitLampLit::~TransmitLampLit()
     showLamp(lamp_, false);
 }
 
-void MoveAllServos(ComPort &port, const std::array<std::uint8_t, 16> &positions, std::uint8_t mode)
+void MoveAllServos(ComPort &port, const ZeroPointRow &positions, std::uint8_t mode)
 {
-    for (std::uint8_t id = 0; id < 16; ++id)
+    for (std::uint8_t id = 0; id < ServoCount; ++id)
         writeMove(port, id, positions[id], mode);
     // Hand the round to the line now rather than at the next event processing.
     if (port.isOpen())

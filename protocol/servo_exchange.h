@@ -1,4 +1,6 @@
 #pragma once
+#include "core/zero_point_row.h"
+
 #include <array>
 #include <cstdint>
 
@@ -39,7 +41,7 @@ private:
 // One round of a stepped move: commands all sixteen servos, servo 0 first,
 // each to positions[id], and hands the frames to the line together. Leaves
 // the lamp to the caller (TransmitLampLit). Waits for nothing.
-void MoveAllServos(ComPort &port, const std::array<std::uint8_t, 16> &positions, std::uint8_t mode);
+void MoveAllServos(ComPort &port, const ZeroPointRow &positions, std::uint8_t mode);
 
 // One three-byte setting frame to one servo; waits for nothing, lamp untouched.
 void SendServoSetting(ComPort &port, std::uint8_t id, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3);

@@ -15,7 +15,7 @@ build="$out/build"
 dist="$out/dist"
 work="$out/wine-test"
 
-zp_install_packages wine64 wine xvfb xauth xdotool x11-apps imagemagick
+zp_install_packages wine64 wine xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core fonts-nanum
 [ -x "$dist/zeropoint-cli.exe" ] || { echo "no Windows build in $out: run scripts/windows-build.sh first" >&2; exit 1; }
 
 export WINEPREFIX="$out/wine"
@@ -48,6 +48,12 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # --- 1. unit and widget tests ------------------------------------------------
 # CTest runs every test program through this wrapper. Qt Test writes nothing
 # into a pipe under Wine, so each test's log goes to a file, printed after.
+# The offscreen platform used by the tests reads its fonts from one folder
+# (Qt for Windows ships none): the system's Latin and Korean ones.
+fonts="$out/wine-fonts"
+rm -rf "$fonts"
+mkdir -p "$fonts"
+ln -s /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf /usr/share/fonts/truetype/nanum/NanumGothic*.ttf "$fonts/" 2>/dev/null || true
 runner="$out/wine-run"
 cat >"$runner" <<EOF
 #!/usr/bin/env bash
@@ -74,6 +80,7 @@ esac
 EOF
 chmod +x "$runner"
 cmake -S "$here" -B "$build" -DCMAKE_CROSSCOMPILING_EMULATOR="$runner" >/dev/null
+export QT_QPA_FONTDIR="$(winpath "$fonts")"
 tests_started=$SECONDS
 echo "Unit and widget tests under Wine"
 if ! QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel 2 --timeout 300; then
@@ -84,7 +91,11 @@ echo "    took $(zp_duration $((SECONDS - tests_started)))"
 # --- 2. zeropoint-cli.exe against the virtual robot on COM7 ------------------
 echo "zeropoint-cli.exe against the virtual robot on COM7"
 e2e_started=$SECONDS
-"$here/scripts/build.sh" "$here/build" >/dev/null
+# The Linux virtual robot, from the Linux build (only its own target).
+if [ ! -f "$here/build/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$here/build" --target virtual-robot >/dev/null
 robot_program="$here/build/sim/virtual-robot"
 robot_pid=""
 robot_log="$work/robot.log"

@@ -5,6 +5,7 @@
 #include "cli/port_choice.h"
 #include "cli/zero_point_input.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,7 +151,7 @@ private slots:
         f.write(content);
         f.close();
         const ZeroPointInput input = loadZeroPointInput(path);
-        QCOMPARE(input.error, error.isEmpty() ? QString() : path + QStringLiteral(": ") + error);
+        QCOMPARE(input.error, error.isEmpty() ? QString() : QDir::toNativeSeparators(path) + QStringLiteral(": ") + error);
         if (error.isEmpty())
             QCOMPARE(input.values, Values);
     }
@@ -158,8 +159,10 @@ private slots:
     void pathsThatAreNoFile()
     {
         QTemporaryDir dir;
-        QCOMPARE(loadZeroPointInput(dir.filePath("none.INI")).error, dir.filePath("none.INI") + ": no such file");
-        QCOMPARE(loadZeroPointInput(dir.path()).error, dir.path() + ": not a regular file");
+        // Paths are printed as the platform writes them.
+        const QString missing = dir.filePath("none.INI");
+        QCOMPARE(loadZeroPointInput(missing).error, QDir::toNativeSeparators(missing) + ": no such file");
+        QCOMPARE(loadZeroPointInput(dir.path()).error, QDir::toNativeSeparators(dir.path()) + ": not a regular file");
     }
 
     void keys_data()

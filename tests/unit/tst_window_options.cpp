@@ -66,7 +66,8 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit %1: %2").arg(program.exitCode()).arg(err)));
         QVERIFY2(err.isEmpty(), qPrintable(err));
-        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        // A Windows console turns each line end into CR LF.
+        const QString out = QString::fromUtf8(program.readAllStandardOutput()).remove(QLatin1Char('\r'));
         QVERIFY2(out.startsWith(expectedStart), qPrintable(out));
     }
 };
