@@ -55,7 +55,7 @@ struct BackedUpWrite {
     ZeroPointRow before{};  // the robot's values before the write, when beforeKnown
     QString backupPath;     // from EchoMismatch, Written and NoEcho on, with a backup: the backup file
     QString error;          // BackupFailed: the folder and the reason; also set when RESULT could not be added
-    bool checksumWrong = false;    // some reply came with a wrong checksum and was not taken
+    bool checksumWrong = false;    // a read failed on corrupted replies (wrong checksums): the line may be noisy
     bool noiseBeforeReply = false; // some reply came behind bytes that start no reply and was not taken
     int corruptedReplies = 0;      // replies not taken for a wrong checksum, over every exchange
     bool beforeKnown = false;      // `before` holds the robot's values, read first
@@ -75,7 +75,6 @@ struct BackedUpWrite {
     // Sent, then stopped before a confirming echo and without a read-back:
     // the robot may hold the new values.
     bool writtenUnknown() const { return (status == NoEcho || status == EchoMismatch) && interrupted; }
-    bool lineNoisy() const { return checksumWrong || noiseBeforeReply; }
     // The robot's values before the write hold 0 (unset) somewhere; a backup
     // of them must load back with those 0s.
     bool beforeHoldsUnset() const { return !unsetBefore().empty(); }

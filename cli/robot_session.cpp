@@ -182,6 +182,14 @@ Outcome RobotSession::writeZeroPoints(const ZeroPointRow &values, BackupPolicy p
     checks.stopRequested = [this](WriteStep step) { return stopBetweenWriteSteps(step); };
     *write = writeWithBackup(port_, values, robotInfo(), policy, backedUp, backupFolder(), checks);
     writeHandedOver_ = false;
+    // A stop during the read-back after an unconfirmed write cut it short:
+    // what the robot holds is as unknown as after a stop in the echo wait.
+    if (interrupted_ && write->attempted() && !write->written() && !write->interrupted && !write->readBack) {
+        write->interrupted = true;
+        QString error;
+        if (write->backedUp() && !recordWriteOutcome(write->backupPath, write->outcome(), &error))
+            write->error = error;
+    }
     // A stop that waited for the echo ends the session now.
     if (interrupted_ && port_.isOpen()) {
         printProgress(QStringLiteral("interrupted: leaving direct mode and closing %1").arg(portText_));
@@ -243,6 +251,11 @@ Outcome RobotSession::interruptedWrite(const BackedUpWrite &write) const
     if (write.writtenUnknown())
         return {ExitCode::Interrupted, QStringLiteral("interrupted after the write went out, before the robot "
                                                       "confirmed it; the robot may hold the new values.")
+                                           + backup};
+    if (write.attempted() && write.readBack)
+        return {ExitCode::Interrupted, QStringLiteral("interrupted after the write, which the robot did not confirm; "
+                                                      "read back from the robot: %1.")
+                                               .arg(zeroPointRowText(*write.readBack, QLatin1Char(' ')))
                                            + backup};
     return {ExitCode::Interrupted, QStringLiteral("interrupted before the write went out; nothing was written.")};
 }

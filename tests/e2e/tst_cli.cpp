@@ -488,23 +488,33 @@ private slots:
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("stopAt"); // the packet whose arrival at the robot the signal follows
+        QTest::addColumn<int>("nth");        // which one of them
         QTest::addColumn<QJsonValue>("written");
-        QTest::addColumn<QString>("result"); // the backup's RESULT; empty: no backup
+        QTest::addColumn<QString>("result");       // the backup's RESULT; empty: no backup
+        QTest::addColumn<QStringList>("afterWrite"); // what the robot receives after the write
         QTest::newRow("SIGINT during the read before the write")
-            << SIGINT << "slow" << "P0B" << QJsonValue(false) << "";
-        QTest::newRow("SIGTERM during the echo wait") << SIGTERM << "slow" << "P0E" << QJsonValue(true) << "ok";
-        QTest::newRow("SIGHUP, echo lost behind noise")
-            << SIGHUP << "echo behind noise" << "P0E" << QJsonValue(QStringLiteral("unknown")) << "interrupted";
-        QTest::newRow("SIGINT, echo corrupted")
-            << SIGINT << "echo corrupted" << "P0E" << QJsonValue(QStringLiteral("unknown")) << "echo-mismatch";
+            << SIGINT << "slow" << "P0B" << 1 << QJsonValue(false) << "" << QStringList{};
+        QTest::newRow("SIGTERM during the echo wait")
+            << SIGTERM << "slow" << "P0E" << 1 << QJsonValue(true) << "ok" << QStringList{"L"};
+        QTest::newRow("SIGHUP, echo lost behind noise") << SIGHUP << "echo behind noise" << "P0E" << 1
+                                                        << QJsonValue(QStringLiteral("unknown")) << "interrupted"
+                                                        << QStringList{"L"};
+        QTest::newRow("SIGINT, echo corrupted") << SIGINT << "echo corrupted" << "P0E" << 1
+                                                << QJsonValue(QStringLiteral("unknown")) << "echo-mismatch"
+                                                << QStringList{"L"};
+        QTest::newRow("SIGTERM during the read-back after a lost echo")
+            << SIGTERM << "echo behind noise" << "P0B" << 2 << QJsonValue(QStringLiteral("unknown")) << "interrupted"
+            << QStringList{"P0B", "L"};
     }
     void stopSignalsDuringAWrite()
     {
         QFETCH(int, signal);
         QFETCH(QString, fault);
         QFETCH(QString, stopAt);
+        QFETCH(int, nth);
         QFETCH(QJsonValue, written);
         QFETCH(QString, result);
+        QFETCH(QStringList, afterWrite);
         sim::RobotConfig config;
         config.replyDelayMs = 300; // every reply comes late, so the signal falls into the wait for it
         if (fault == QLatin1String("echo behind noise")) {
@@ -519,7 +529,8 @@ private slots:
         QProcess *process = cli.start({"write", "--values", joined(NewValues, QLatin1Char(',')), "--port",
                                        portOf(*robot), "--json"});
         const std::uint8_t type = std::uint8_t(stopAt.mid(1).toInt(nullptr, 16));
-        QVERIFY(robot->waitForFrames([type](const sim::ReceivedFrame &f) { return isPacket(f, type); }, 1, 10000));
+        const auto isStopPacket = [type](const sim::ReceivedFrame &f) { return isPacket(f, type); };
+        QVERIFY(robot->waitForFrames(isStopPacket, std::size_t(nth), 10000));
         ::kill(pid_t(process->processId()), signal);
         const CliRun run = cli.finish();
         bool marked = false;
@@ -532,10 +543,10 @@ private slots:
         QCOMPARE(toRow(robot->zeroPoints()), sent ? NewValues : Robot);
         const QStringList words = wordsOf(received);
         QCOMPARE(words.count(QStringLiteral("P0E")), sent ? 1 : 0);
-        // After the write, no read-back: the stop takes the controller out of
-        // direct mode and closes the line.
+        // After the stop, no further read: the controller is taken out of
+        // direct mode and the line closed.
         if (sent)
-            QCOMPARE(words.mid(words.indexOf(QStringLiteral("P0E")) + 1), QStringList{"L"});
+            QCOMPARE(words.mid(words.indexOf(QStringLiteral("P0E")) + 1), afterWrite);
         QCOMPARE(cli.backups().size(), result.isEmpty() ? 0 : 1);
         if (!result.isEmpty()) {
             QCOMPARE(json.value("result").toString(), result);
