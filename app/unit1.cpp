@@ -210,6 +210,7 @@ void TForm1::zeroPointsRead(const ZeroPointRow &values)
         setBoxColor(ZpEdits[i], Colors::White);
         UpDowns[i]->setPosition(values[i]);
     }
+    session_.zeroPointsKnown = true;
 }
 
 void TForm1::zeroPointsEchoed(const ZeroPointRow &values)

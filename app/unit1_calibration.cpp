@@ -90,6 +90,23 @@ void logNoisyLine(TForm1 &w)
     w.appendLog(w.uiTexts[Text::NoisyLine].arg(w.session().port.deviceName()));
 }
 
+// One log line for each way replies went unused: corrupted three times, or
+// behind bytes that start no reply.
+void logUntrustedReplies(TForm1 &w, bool checksumWrong, bool noiseBeforeReply)
+{
+    if (checksumWrong)
+        logNoisyLine(w);
+    if (noiseBeforeReply)
+        w.appendLog(w.uiTexts[Text::NoiseBeforeReply].arg(w.session().port.deviceName()));
+}
+
+// The robot held 0 (unset) somewhere before the write: its backup keeps it.
+void logUnsetBefore(TForm1 &w, const BackedUpWrite &write)
+{
+    if (write.beforeHoldsUnset())
+        w.appendLog(w.uiTexts[Text::OldValuesUnset].arg(servoNumberList(write.unsetBefore())));
+}
+
 // After a write whose echo was wrong or missing the robot may hold the new
 // values, the old ones or a mix, and the write has read them back: colour the
 // row, which keeps the values the user wrote, against what the robot really
@@ -103,6 +120,7 @@ void showReadBack(TForm1 &w, const ZeroPointRow &written, const BackedUpWrite &w
     if (!write.readBack)
         return; // the port-closed handler has reset the window
     w.session().zeroPoints = *write.readBack;
+    w.session().zeroPointsKnown = true;
     std::array<int, ServoCount> values{};
     std::copy(written.begin(), written.end(), values.begin());
     const RowComparison comparison = compareWithRobot(values, w.session().zeroPoints);
@@ -133,7 +151,10 @@ public:
     QString boxText(int servo) const override { return w_.ZpEdits[std::size_t(servo)]->text(); }
     void showMessage(const QString &text) override { w_.messages().ShowMessage(&w_, text); }
     QString silentServoText() const override { return w_.uiTexts[Text::ServoSilentSuffix]; }
-    void warnNoisyLine() override { logNoisyLine(w_); }
+    void warnNoisyLine(const ControllerReply &read) override
+    {
+        logUntrustedReplies(w_, read.checksumWrong, read.noiseBeforeReply);
+    }
 
 private:
     TForm1 &w_;
@@ -242,6 +263,8 @@ void TForm1::connectCalibrationHandlers()
             enablePoseBoxes();
     });
     connect(&ApdComPort1, &ComPort::portClosed, this, [this] {
+        // The next connection may reach another robot.
+        session().zeroPointsKnown = false;
         for (QCheckBox *box : {CBoxRun1, CBoxRun2}) {
             box->setChecked(false);
             box->setEnabled(false);
@@ -293,8 +316,7 @@ void TForm1::BtZpReadClick()
     const ControllerReply read = requestZeroPoints(ApdComPort1);
     if (read.zeroPoints)
         zeroPointsRead(*read.zeroPoints);
-    if (read.checksumWrong)
-        logNoisyLine(*this);
+    logUntrustedReplies(*this, read.checksumWrong, read.noiseBeforeReply);
     if (read)
         ZpNotWritten = false;
     else
@@ -325,12 +347,18 @@ void TForm1::BtZpWriteClick()
         appendLog(uiTexts[Text::BackupSaved].arg(QDir::toNativeSeparators(path)));
     };
     const InfoSection info = currentInfo(session(), ComPortCb1A->currentText());
-    BackedUpWrite write = writeWithBackup(ApdComPort1, values, info, BackupPolicy::Required, logBackup);
+    // The row was trimmed from the robot's values as last read or written:
+    // the write goes ahead only while the robot still holds them.
+    WriteChecks checks;
+    if (session().zeroPointsKnown)
+        checks.expected = RobotZeroPoints;
+    BackedUpWrite write =
+        writeWithBackup(ApdComPort1, values, info, BackupPolicy::Required, logBackup, backupFolder(), checks);
+    logUnsetBefore(*this, write);
     // No backup could be saved (the robot answered the read): the user may
     // still write, knowingly; the box's default is not to.
     if (write.status == BackedUpWrite::BackupFailed) {
-        if (write.checksumWrong)
-            logNoisyLine(*this);
+        logUntrustedReplies(*this, write.checksumWrong, write.noiseBeforeReply);
         if (!messages().confirmRisk(this, CalibrationMessages::noBackupSaved(write.error),
                                     CalibrationMessages::DoNotWrite, CalibrationMessages::WriteWithoutBackup))
             return;
@@ -340,8 +368,7 @@ void TForm1::BtZpWriteClick()
     }
     if (write.written())
         zeroPointsEchoed(values);
-    if (write.checksumWrong)
-        logNoisyLine(*this);
+    logUntrustedReplies(*this, write.checksumWrong, write.noiseBeforeReply);
     if (!write.error.isEmpty())
         appendLog(write.error);
     switch (write.status) {
@@ -352,6 +379,14 @@ void TForm1::BtZpWriteClick()
         return;
     case BackedUpWrite::BackupFailed:
         return; // only from the first call, handled above
+    case BackedUpWrite::Stopped:
+        return; // the window never stops a write between its steps
+    case BackedUpWrite::RobotDiffers: {
+        const QString text = uiTexts[Text::RobotChangedSinceRead].arg(servoNumberList(write.differing));
+        appendLog(text);
+        messages().ShowMessage(this, text);
+        return;
+    }
     case BackedUpWrite::Written:
         messages().ShowMessage(this, CalibrationMessages::WriteSucceeded);
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -359,6 +394,7 @@ void TForm1::BtZpWriteClick()
             setBoxColor(ZpEdits[i], QColor(Colors::White));
             UpDowns[i]->setPosition(values[i]);
         }
+        session().zeroPointsKnown = true;
         ZpNotWritten = false;
         break;
     case BackedUpWrite::EchoMismatch:

@@ -7,13 +7,26 @@
 
 namespace {
 
+bool stopAt(const WriteChecks &checks, WriteStep step)
+{
+    return checks.stopRequested && checks.stopRequested(step);
+}
+
+void noteLine(const ControllerReply &reply, BackedUpWrite &result)
+{
+    result.checksumWrong = result.checksumWrong || reply.checksumWrong;
+    result.noiseBeforeReply = result.noiseBeforeReply || reply.noiseBeforeReply;
+    result.corruptedReplies += reply.corruptedReplies;
+}
+
 // Saves the robot's values before the write; false, with the status set,
 // when nothing may be written.
 bool backUp(ComPort &port, quint64 session, const ZeroPointRow &values, InfoSection info,
-            const std::function<void(const QString &)> &backedUp, const QString &folder, BackedUpWrite &result)
+            const std::function<void(const QString &)> &backedUp, const QString &folder, const WriteChecks &checks,
+            BackedUpWrite &result)
 {
     const ControllerReply read = requestZeroPoints(port);
-    result.checksumWrong = read.checksumWrong;
+    noteLine(read, result);
     if (!port.isOpenIn(session)) {
         result.status = BackedUpWrite::PortLost;
         return false;
@@ -23,6 +36,19 @@ bool backUp(ComPort &port, quint64 session, const ZeroPointRow &values, InfoSect
         return false;
     }
     result.before = *read.zeroPoints;
+    result.beforeKnown = true;
+    if (stopAt(checks, WriteStep::BeforeBackup)) {
+        result.status = BackedUpWrite::Stopped;
+        return false;
+    }
+    // The caller chose the values against a view of the robot that no longer
+    // holds (another write, a corrupted read): writing them would change
+    // servos the user never touched.
+    if (checks.expected && *checks.expected != result.before) {
+        result.status = BackedUpWrite::RobotDiffers;
+        result.differing = differingServos(*checks.expected, result.before);
+        return false;
+    }
 
     info.time = QDateTime::currentDateTime();
     info.written = values;
@@ -46,38 +72,60 @@ void readBack(ComPort &port, quint64 session, BackedUpWrite &result)
     const ControllerReply read = requestZeroPoints(port);
     if (!port.isOpenIn(session))
         return;
-    result.checksumWrong = result.checksumWrong || read.checksumWrong;
+    noteLine(read, result);
     result.readBack = read.zeroPoints;
     result.readBackFailed = !read.zeroPoints;
+}
+
+void recordOutcome(BackedUpWrite &result)
+{
+    QString error;
+    if (result.backedUp() && !recordWriteOutcome(result.backupPath, result.outcome(), &error))
+        result.error = error;
 }
 
 } // namespace
 
 BackedUpWrite writeWithBackup(ComPort &port, const ZeroPointRow &values, InfoSection info, BackupPolicy policy,
-                              const std::function<void(const QString &)> &backedUp, const QString &folder)
+                              const std::function<void(const QString &)> &backedUp, const QString &folder,
+                              const WriteChecks &checks)
 {
     BackedUpWrite result;
     const quint64 session = port.session();
-    if (policy == BackupPolicy::Required && !backUp(port, session, values, info, backedUp, folder, result))
+    if (policy == BackupPolicy::Required && !backUp(port, session, values, info, backedUp, folder, checks, result))
         return result;
+    // The last point at which a stop leaves the robot untouched.
+    if (stopAt(checks, WriteStep::BeforeWrite)) {
+        result.status = BackedUpWrite::Stopped;
+        recordOutcome(result);
+        return result;
+    }
     if (!port.isOpenIn(session)) {
         result.status = BackedUpWrite::PortLost;
         return result;
     }
 
     const ControllerReply stored = storeZeroPoints(port, values);
-    result.checksumWrong = result.checksumWrong || stored.checksumWrong;
+    noteLine(stored, result);
     result.status = stored ? BackedUpWrite::Written
                   : stored.replied ? BackedUpWrite::EchoMismatch
                                    : BackedUpWrite::NoEcho;
+    result.interrupted = stopAt(checks, WriteStep::AfterEcho);
     // The backup says how the write ended, even when the line went away under
     // it: then no echo came.
-    QString error;
-    if (result.backedUp() && !recordWriteOutcome(result.backupPath, result.outcome(), &error))
-        result.error = error;
-    if (!result.written())
+    recordOutcome(result);
+    if (!result.written() && !result.interrupted)
         readBack(port, session, result);
     return result;
+}
+
+std::vector<int> differingServos(const ZeroPointRow &a, const ZeroPointRow &b)
+{
+    std::vector<int> servos;
+    for (int i = 0; i < ServoCount; ++i)
+        if (a[std::size_t(i)] != b[std::size_t(i)])
+            servos.push_back(i);
+    return servos;
 }
 
 std::vector<std::uint8_t> zeroPointWriteRequest(const ZeroPointRow &values)

@@ -76,6 +76,10 @@ QString writeOutcomeText(WriteOutcome outcome)
         return QStringLiteral("echo-mismatch");
     case WriteOutcome::NoEcho:
         return QStringLiteral("no-echo");
+    case WriteOutcome::NotSent:
+        return QStringLiteral("not-sent");
+    case WriteOutcome::Interrupted:
+        return QStringLiteral("interrupted");
     }
     return QString();
 }

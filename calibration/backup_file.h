@@ -37,8 +37,10 @@ BackupResult writeBackup(const InfoSection &info, const ZeroPointRow &before, co
                          const QString &kind = BeforeWriteKind);
 
 // How a write that followed a backup ended, as RESULT records it.
-enum class WriteOutcome { Ok, EchoMismatch, NoEcho };
-QString writeOutcomeText(WriteOutcome outcome); // "ok", "echo-mismatch", "no-echo"
+// NotSent: stopped before the write went out. Interrupted: stopped after it
+// went out, and no echo came; the robot may hold the new values.
+enum class WriteOutcome { Ok, EchoMismatch, NoEcho, NotSent, Interrupted };
+QString writeOutcomeText(WriteOutcome outcome); // "ok", "echo-mismatch", "no-echo", "not-sent", "interrupted"
 
 // Adds RESULT to the backup's [INFO] once the write has ended; atomic. False
 // with *error naming the file when it cannot be read or written.

@@ -75,6 +75,13 @@ void writeInfoResult(IniFile &file, const QString &result)
     file.writeString(Section, ResultKey, result);
 }
 
+bool hasOwnInfoSection(const IniFile &file)
+{
+    const QString missing = QStringLiteral("\x01");
+    return file.readString(Section, TimeKey, missing) != missing
+        && file.readString(Section, VersionKey, missing) != missing;
+}
+
 InfoSection readInfoSection(const IniFile &file)
 {
     InfoSection info;

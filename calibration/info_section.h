@@ -18,7 +18,7 @@ struct InfoSection {
     QString firmware;                         // FIRMWARE: "major.minor", empty when not known
     std::optional<std::uint8_t> platformMode; // PLATFORM, decimal; left out when not known
     std::optional<ZeroPointRow> written;      // WRITTEN: a number per servo, comma-separated; left out when not set
-    QString result;                           // RESULT: ok, echo-mismatch or no-echo; left out when empty
+    QString result;                           // RESULT (see writeOutcomeText); left out when empty
 };
 
 // [INFO] for a file saved or a backup made now: the time, this tool's
@@ -33,6 +33,10 @@ void writeInfoSection(IniFile &file, const InfoSection &info);
 
 // Sets RESULT alone, keeping everything else in [INFO].
 void writeInfoResult(IniFile &file, const QString &result);
+
+// Whether the file carries the [INFO] section this tool writes (its TIME and
+// VERSION keys): a backup, or a file saved by the tool.
+bool hasOwnInfoSection(const IniFile &file);
 
 // What [INFO] holds; a missing or malformed key reads as not set.
 InfoSection readInfoSection(const IniFile &file);

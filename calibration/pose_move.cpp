@@ -25,8 +25,8 @@ bool ensureZeroPoints(PoseMoveHost &host)
         const ControllerReply read = requestZeroPoints(host.port());
         if (read.zeroPoints)
             host.zeroPointsRead(*read.zeroPoints);
-        if (read.checksumWrong)
-            host.warnNoisyLine();
+        if (read.lineNoisy() || read.corruptedReplies > 0)
+            host.warnNoisyLine(read);
         if (!read.zeroPoints) {
             host.showMessage(CalibrationMessages::ReadFailed);
             return false;

@@ -7,6 +7,7 @@
 #include "core/zero_point_row.h"
 
 class ComPort;
+struct ControllerReply;
 class TransmitLamp;
 
 // What a pose move needs from the window.
@@ -26,9 +27,9 @@ public:
     virtual void showMessage(const QString &text) = 0;
     // Follows "vMD [ " and the servo ID in the message about a silent servo (T23).
     virtual QString silentServoText() const = 0;
-    // The read made for the move failed on three corrupted replies (wrong
-    // checksums): the log warns that the line may be noisy.
-    virtual void warnNoisyLine() = 0;
+    // Replies to the read made for the move went unused (corrupted ones, or
+    // noise before a reply): the log warns that the line may be noisy.
+    virtual void warnNoisyLine(const ControllerReply &read) = 0;
 };
 
 enum class PoseMoveResult {

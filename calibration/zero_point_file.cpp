@@ -27,10 +27,11 @@ ZeroPointFileLoad loadZeroPointFile(const QString &path)
         result.status = ZeroPointFileLoad::Unreadable;
         return result;
     }
+    const ZeroPointSource source = zeroPointSourceOf(file);
     for (std::size_t i = 0; i < result.values.size(); ++i) {
         const QString text = file.readString(Section, key(i), QStringLiteral("0"));
         const int value = StrToInt(text);
-        if (!isZeroPointByte(value, ZeroPointSource::File)) {
+        if (!isZeroPointByte(value, source)) {
             result.status = ZeroPointFileLoad::Invalid;
             return result;
         }
@@ -38,6 +39,11 @@ ZeroPointFileLoad loadZeroPointFile(const QString &path)
     }
     result.status = ZeroPointFileLoad::Loaded;
     return result;
+}
+
+ZeroPointSource zeroPointSourceOf(const IniFile &file)
+{
+    return hasOwnInfoSection(file) ? ZeroPointSource::OwnFile : ZeroPointSource::File;
 }
 
 QString zeroPointFilePath(const QString &chosen)

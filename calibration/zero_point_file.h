@@ -19,7 +19,8 @@ struct ZeroPointFileLoad {
 
 // Reads ID0..ID15 of "LINK" in order; a missing file, section or key reads as
 // "0". A value outside 1..255 makes the file Invalid (a servo never holds 0,
-// and no value is cut to 8 bits); a value that is not a whole number stops the
+// and no value is cut to 8 bits); in a file with this tool's [INFO] section
+// (a backup) 0..255, since it keeps what the robot held, 0 = unset included; a value that is not a whole number stops the
 // reading with ConversionError. A path that is not a regular file, a file over the
 // size limit or one that cannot be read is Unreadable; nothing is read then.
 ZeroPointFileLoad loadZeroPointFile(const QString &path);
@@ -38,4 +39,8 @@ void putZeroPoints(IniFile &file, const BoxTexts &texts);
 // when it cannot be read first (not a regular file, too large, unreadable),
 // cannot be written back in its own encoding, or cannot be written; the file
 // is then untouched.
+// Which value rule the file's zero points follow: OwnFile with this tool's
+// [INFO] section, File otherwise.
+ZeroPointSource zeroPointSourceOf(const IniFile &file);
+
 bool saveZeroPointFile(const QString &path, const BoxTexts &texts, const InfoSection &info, QString *error);

@@ -40,6 +40,14 @@ QString servoValueList(const std::vector<ServoValue> &values)
     return parts.join(QStringLiteral(", "));
 }
 
+QString servoNumberList(const std::vector<int> &servos)
+{
+    QStringList parts;
+    for (int servo : servos)
+        parts << QString::number(servo);
+    return parts.join(QStringLiteral(", "));
+}
+
 TrimOutcome trimOutcome(int position, std::uint8_t robotValue)
 {
     TrimOutcome out;

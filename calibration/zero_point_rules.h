@@ -32,6 +32,9 @@ std::vector<ServoValue> outsideByteRange(const std::array<int, ServoCount> &valu
 // "servo 0 = 300, servo 3 = -1", for the messages that name them.
 QString servoValueList(const std::vector<ServoValue> &values);
 
+// Servo IDs as "3, 7, 15".
+QString servoNumberList(const std::vector<int> &servos);
+
 // What an up/down click that left its up/down at `position` does to its box.
 // With the robot's value unset (0) only the text changes.
 struct TrimOutcome {

@@ -105,8 +105,15 @@ names the bad value). Then it connects, takes the controller out of direct
 mode, reads the robot's current values and saves them as a backup; only then
 does it write, and it checks the robot's echo (exit 4 when it differs or is
 missing; the robot's values are then read back and reported). If the read or
-the backup fails, nothing is written (exit 1).
+the backup fails, nothing is written (exit 1). A file with the [INFO]
+section this tool writes (a backup) may hold 0 (unset): it is written back
+as 0, and a write warns when the robot held 0 before it.
 Prints "backup PATH" and "written V0 ... V15".
+
+A stop signal (Ctrl+C, SIGTERM, SIGHUP) before the write goes out stops it:
+nothing is sent, "written" is false. Once it is out, the robot's echo is
+still awaited: "written" is then true, or "unknown" (RESULT=interrupted in
+the backup) when no echo came.
 
   --dry-run    read the robot's values and print, per servo, the new value,
                the robot's value and the difference, then the bytes the write

@@ -9,9 +9,11 @@
 #include "cli/key_choice.h"
 #include "cli/port_choice.h"
 #include "cli/robot_session.h"
+#include "cli/warning_codes.h"
 #include "cli/zero_point_input.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <functional>
 
@@ -46,6 +48,7 @@ CommandReport withRobot(const PortChoice &choice, const Action &action)
     if (outcome.ok())
         outcome = action(session, report);
     session.finish();
+    report.fields.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(session.warnings()));
     report.exitCode = outcome.exitCode;
     report.error = outcome.error;
     // A stop from SIGTERM or SIGHUP ends the same way as Ctrl+C; its exit
@@ -58,6 +61,14 @@ CommandReport withRobot(const PortChoice &choice, const Action &action)
 CommandReport withRobot(const CommandLine &line, const Action &action)
 {
     return withRobot(choosePort(line.port, line.baud, windowSettingsFiles()), action);
+}
+
+QJsonArray servoJson(const std::vector<int> &servos)
+{
+    QJsonArray out;
+    for (int servo : servos)
+        out.append(servo);
+    return out;
 }
 
 QString requestText(const ZeroPointRow &values)
@@ -124,6 +135,7 @@ CommandReport runWrite(const CommandLine &line)
         }
 
         if (policy == BackupPolicy::Skipped) {
+            s.warn(WarningCode::NoBackup);
             report.fields.insert(QStringLiteral("backup"), QJsonValue(QJsonValue::Null));
             printProgress(QStringLiteral("warning: --no-backup: writing without a backup; the robot's present values "
                                          "are not kept and this write cannot be undone from a backup"));
@@ -136,15 +148,23 @@ CommandReport runWrite(const CommandLine &line)
         };
         BackedUpWrite write;
         const Outcome outcome = s.writeZeroPoints(values, policy, backedUp, &write);
-        if (write.backedUp() || write.status == BackedUpWrite::BackupFailed) // the robot's values were read
+        if (write.beforeKnown)
             report.fields.insert(QStringLiteral("robot"), valuesJson(write.before));
+        // true: confirmed by the echo; "unknown": a stop came after the write
+        // went out and before a confirming echo; false: the robot does not
+        // hold the values as far as its echo or a read-back tells.
+        report.fields.insert(QStringLiteral("written"), write.writtenUnknown() ? QJsonValue(QStringLiteral("unknown"))
+                                                                                : QJsonValue(write.written()));
+        if (write.status == BackedUpWrite::RobotDiffers)
+            report.fields.insert(QStringLiteral("differing"), servoJson(write.differing));
+        if (write.status == BackedUpWrite::Stopped && write.backedUp())
+            report.fields.insert(QStringLiteral("result"), writeOutcomeText(write.outcome()));
         if (!write.attempted())
             return outcome;
         report.fields.insert(QStringLiteral("result"), writeOutcomeText(write.outcome()));
-        report.fields.insert(QStringLiteral("written"), write.written());
         if (write.readBack)
             report.fields.insert(QStringLiteral("readBack"), valuesJson(*write.readBack));
-        else if (!write.written())
+        else if (!write.written() && !write.interrupted)
             report.fields.insert(QStringLiteral("readBack"), QJsonValue(QJsonValue::Null));
         if (write.written()) {
             report.text += QStringLiteral("written %1\n").arg(valuesLine(values));

@@ -8,6 +8,7 @@
 #include "cli/port_choice.h"
 #include "cli/port_opening.h"
 #include "cli/robot_search.h"
+#include "cli/warning_codes.h"
 #include "connection/manual_connect.h"
 #include "core/firmware_version.h"
 #include "protocol/servo_frames.h"
@@ -27,7 +28,14 @@ public:
     QString boxText(int servo) const override { return s_.boxTexts_[std::size_t(servo)]; }
     void showMessage(const QString &text) override { s_.message_ = text; }
     QString silentServoText() const override { return s_.texts_[Text::ServoSilentSuffix]; }
-    void warnNoisyLine() override { s_.appendLog(s_.texts_[Text::NoisyLine].arg(s_.portText_)); }
+    void warnNoisyLine(const ControllerReply &read) override
+    {
+        if (read.checksumWrong)
+            s_.appendLog(s_.texts_[Text::NoisyLine].arg(s_.portText_));
+        if (read.noiseBeforeReply)
+            s_.appendLog(s_.texts_[Text::NoiseBeforeReply].arg(s_.portText_));
+        s_.noteReplies(read);
+    }
 
 private:
     RobotSession &s_;
@@ -113,6 +121,7 @@ void RobotSession::versionMissing()
 void RobotSession::checksumsDiffer()
 {
     appendLog(texts_[Text::ChecksumsDiffer].arg(portText_));
+    warn(WarningCode::ChecksumsOwnWay);
 }
 
 void RobotSession::modeAccepted(std::uint8_t)
@@ -153,6 +162,9 @@ Outcome RobotSession::readZeroPoints()
         zeroPointsRead(*read.zeroPoints);
     if (read.checksumWrong)
         appendLog(texts_[Text::NoisyLine].arg(portText_));
+    if (read.noiseBeforeReply)
+        appendLog(texts_[Text::NoiseBeforeReply].arg(portText_));
+    noteReplies(read);
     if (read)
         return {};
     return lostOr({ExitCode::RobotFailed, CalibrationMessages::ReadFailed});
@@ -166,14 +178,41 @@ Outcome RobotSession::writeZeroPoints(const ZeroPointRow &values, BackupPolicy p
     if (interrupted_ || !port_.isOpen())
         return lostOr({});
     ::leaveDirectMode(port_);
-    *write = writeWithBackup(port_, values, robotInfo(), policy, backedUp);
+    WriteChecks checks;
+    checks.stopRequested = [this](WriteStep step) { return stopBetweenWriteSteps(step); };
+    *write = writeWithBackup(port_, values, robotInfo(), policy, backedUp, backupFolder(), checks);
+    writeHandedOver_ = false;
+    // A stop during the read-back after an unconfirmed write cut it short:
+    // what the robot holds is as unknown as after a stop in the echo wait.
+    if (interrupted_ && write->attempted() && !write->written() && !write->interrupted && !write->readBack) {
+        write->interrupted = true;
+        QString error;
+        if (write->backedUp() && !recordWriteOutcome(write->backupPath, write->outcome(), &error))
+            write->error = error;
+    }
+    // A stop that waited for the echo ends the session now.
+    if (interrupted_ && port_.isOpen()) {
+        printProgress(QStringLiteral("interrupted: leaving direct mode and closing %1").arg(portText_));
+        disconnectPort(port_);
+    }
     if (write->checksumWrong)
         appendLog(texts_[Text::NoisyLine].arg(portText_));
+    if (write->noiseBeforeReply)
+        appendLog(texts_[Text::NoiseBeforeReply].arg(portText_));
+    noteWrite(*write);
     if (!write->error.isEmpty() && write->status != BackedUpWrite::BackupFailed)
         appendLog(write->error);
+    if (interrupted_)
+        return interruptedWrite(*write);
     switch (write->status) {
     case BackedUpWrite::Written:
         return {};
+    case BackedUpWrite::Stopped:
+        return lostOr({});
+    case BackedUpWrite::RobotDiffers:
+        return {ExitCode::RobotFailed, QStringLiteral("the robot's values differ from the ones expected at servo %1; "
+                                                      "nothing was written")
+                                           .arg(servoNumberList(write->differing))};
     case BackedUpWrite::PortLost:
         return lostOr({ExitCode::RobotFailed, QStringLiteral("%1: the line closed before the write").arg(portText_)});
     case BackedUpWrite::ReadFailed:
@@ -189,8 +228,6 @@ Outcome RobotSession::writeZeroPoints(const ZeroPointRow &values, BackupPolicy p
     case BackedUpWrite::NoEcho:
         break;
     }
-    if (interrupted_)
-        return {ExitCode::Interrupted, QStringLiteral("interrupted during the write; the robot may hold the new values")};
     QString error = CalibrationMessages::WriteFailed;
     if (write->readBack)
         error += QStringLiteral(" Read back from the robot: %1.").arg(zeroPointRowText(*write->readBack, QLatin1Char(' ')));
@@ -201,6 +238,74 @@ Outcome RobotSession::writeZeroPoints(const ZeroPointRow &values, BackupPolicy p
     if (write->backedUp())
         error += QStringLiteral(" The earlier values are in %1").arg(QDir::toNativeSeparators(write->backupPath));
     return {ExitCode::WriteNotConfirmed, error};
+}
+
+Outcome RobotSession::interruptedWrite(const BackedUpWrite &write) const
+{
+    const QString backup = write.backedUp()
+                             ? QStringLiteral(" The earlier values are in %1.").arg(QDir::toNativeSeparators(write.backupPath))
+                             : QString();
+    if (write.written())
+        return {ExitCode::Interrupted,
+                QStringLiteral("interrupted after the write went out; the robot confirmed the new values.") + backup};
+    if (write.writtenUnknown())
+        return {ExitCode::Interrupted, QStringLiteral("interrupted after the write went out, before the robot "
+                                                      "confirmed it; the robot may hold the new values.")
+                                           + backup};
+    if (write.attempted() && write.readBack)
+        return {ExitCode::Interrupted, QStringLiteral("interrupted after the write, which the robot did not confirm; "
+                                                      "read back from the robot: %1.")
+                                               .arg(zeroPointRowText(*write.readBack, QLatin1Char(' ')))
+                                           + backup};
+    return {ExitCode::Interrupted, QStringLiteral("interrupted before the write went out; nothing was written.")};
+}
+
+bool RobotSession::stopBetweenWriteSteps(WriteStep step)
+{
+    // A signal that came during a step that did not wait (the backup's sync)
+    // is delivered here, before the next step begins.
+    QCoreApplication::processEvents();
+    switch (step) {
+    case WriteStep::BeforeBackup:
+        return interrupted_;
+    case WriteStep::BeforeWrite:
+        if (interrupted_)
+            return true;
+        writeHandedOver_ = true;
+        return false;
+    case WriteStep::AfterEcho:
+        writeHandedOver_ = false;
+        return interrupted_;
+    }
+    return interrupted_;
+}
+
+void RobotSession::warn(const QString &code)
+{
+    if (!warnings_.contains(code))
+        warnings_ << code;
+}
+
+void RobotSession::noteUnusedReplies(int corrupted, bool noiseBeforeReply)
+{
+    if (corrupted > 0)
+        warn(WarningCode::ChecksumDiffers);
+    if (noiseBeforeReply)
+        warn(WarningCode::NoiseBeforeReply);
+}
+
+void RobotSession::noteReplies(const ControllerReply &reply)
+{
+    noteUnusedReplies(reply.corruptedReplies, reply.noiseBeforeReply);
+}
+
+void RobotSession::noteWrite(const BackedUpWrite &write)
+{
+    noteUnusedReplies(write.corruptedReplies, write.noiseBeforeReply);
+    if (write.beforeHoldsUnset()) {
+        appendLog(texts_[Text::OldValuesUnset].arg(servoNumberList(write.unsetBefore())));
+        warn(WarningCode::OldValuesContainUnset);
+    }
 }
 
 Outcome RobotSession::showPose(Pose pose)
@@ -257,6 +362,10 @@ void RobotSession::interrupt()
     if (interrupted_)
         return;
     interrupted_ = true;
+    if (writeHandedOver_) {
+        printProgress(QStringLiteral("interrupted: the write went out; waiting for the robot's echo"));
+        return;
+    }
     if (port_.isOpen()) {
         printProgress(QStringLiteral("interrupted: leaving direct mode and closing %1").arg(portText_));
         disconnectPort(port_);

@@ -10,6 +10,7 @@
 #include "protocol/servo_exchange.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -45,6 +46,9 @@ public:
     // confirmed. 1 when nothing was written (no backup could be made, or the
     // line closed first), 4 unless the echo equals the values. *write learns
     // what was done; backedUp the backup's path as soon as it is saved.
+    // A stop signal before the write packet goes out stops the write there;
+    // once it is out, the echo is still awaited (within the usual limit), so
+    // the outcome says what the robot holds as far as can be known.
     Outcome writeZeroPoints(const ZeroPointRow &values, BackupPolicy policy,
                             const std::function<void(const QString &)> &backedUp, BackedUpWrite *write);
     // Ticking a pose box right after connecting: enter direct mode, then the
@@ -64,6 +68,11 @@ public:
     // closes the port; the running step then ends at its next wait.
     void interrupt();
     bool interrupted() const { return interrupted_; }
+
+    // The stable codes (WarningCode) of what went unused or deserves a look,
+    // in the order first met, each once.
+    const QStringList &warnings() const { return warnings_; }
+    void warn(const QString &code);
 
     // What the handshake and the last read learned.
     QString portName() const { return portText_; }
@@ -92,6 +101,16 @@ private:
     // A read's values: the robot's row, and the boxes a pose move works from.
     void zeroPointsRead(const ZeroPointRow &values);
     Outcome lostOr(const Outcome &failure) const;
+    // The warnings a request's replies give.
+    void noteUnusedReplies(int corrupted, bool noiseBeforeReply);
+    void noteReplies(const ControllerReply &reply);
+    void noteWrite(const BackedUpWrite &write);
+    // Asked between the steps of a write: delivers a stop signal that came
+    // meanwhile, and says whether to stop. From WriteStep::BeforeWrite on a
+    // stop waits for the echo instead of closing the line.
+    bool stopBetweenWriteSteps(WriteStep step);
+    // How a write that a stop signal met ended.
+    Outcome interruptedWrite(const BackedUpWrite &write) const;
 
     // The port, the last handshake and the robot's values, as the window
     // keeps them.
@@ -104,4 +123,6 @@ private:
     BoxTexts boxTexts_;
     QString message_; // the last message the handshake or a move showed
     bool interrupted_ = false;
+    bool writeHandedOver_ = false; // the write packet is out: a stop waits for its echo
+    QStringList warnings_;
 };

@@ -83,12 +83,13 @@ ZeroPointInput loadZeroPointInput(const QString &path)
     const IniFile file = IniFile::load(path);
     const QString missing = QStringLiteral("\x01");
     ZeroPointRow seen{};
+    const ZeroPointSource source = zeroPointSourceOf(file);
     for (int i = 0; i < ServoCount; ++i) {
         const QString key = QStringLiteral("ID%1").arg(i);
         const QString text = file.readString(QStringLiteral("LINK"), key, missing);
         if (text == missing)
             return failure(QStringLiteral("%1: [LINK] has no %2").arg(name, key));
-        const QString error = zeroPointValue(text, QStringLiteral("%1: %2=").arg(name, key), ZeroPointSource::File,
+        const QString error = zeroPointValue(text, QStringLiteral("%1: %2=").arg(name, key), source,
                                              &seen[std::size_t(i)]);
         if (!error.isEmpty())
             return failure(error);

@@ -20,6 +20,9 @@ struct ControllerSession {
     std::optional<HandshakeOutcome> handshake;
     // 0 = unset: not read yet, or the robot holds 0 there.
     ZeroPointRow zeroPoints{};
+    // zeroPoints came from this robot (read, or confirmed written) since the
+    // port opened; a write then checks that the robot still holds them.
+    bool zeroPointsKnown = false;
 
     // "1.7" after a handshake that got the version; empty otherwise.
     QString firmware() const;

@@ -90,6 +90,9 @@ const KeyedText AddedTexts[] = {
     {Text::ChecksumsDiffer, u"%1: 이 컨트롤러는 응답 체크섬을 다른 방식으로 계산합니다. 이 연결에서는 응답을 체크섬 확인 없이 받아들입니다."},
     {Text::SettingsElsewhere, u"설정은 %1에 저장됩니다. 프로그램 옆의 %2에는 쓸 수 없습니다."},
     {Text::PressRefusedBusy, u"\"%1\"을(를) 실행하지 않았습니다: 로봇 작업이 진행 중입니다. 작업이 끝난 뒤 다시 누르세요."},
+    {Text::NoiseBeforeReply, u"%1: 컨트롤러의 응답 앞에 응답이 아닌 바이트가 왔습니다. 그 응답은 쓰지 않았습니다. 통신선에 잡음이 있을 수 있으니 값을 다시 읽어 주세요."},
+    {Text::RobotChangedSinceRead, u"아무것도 기록하지 않았습니다: 로봇의 영점이 앞서 조회한 값과 다릅니다 (서보 %1). 영점 조회를 다시 한 뒤 조정하고 기록하세요."},
+    {Text::OldValuesUnset, u"기록 전 로봇의 영점에 0(설정 안 됨)이 있습니다 (서보 %1). 백업에 그대로 남으며 0으로 다시 기록됩니다."},
     {0, nullptr}, // placeholder; entries go above it, in key order
 };
 

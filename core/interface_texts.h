@@ -97,7 +97,10 @@ enum Key : int {
     ChecksumsDiffer,         // log: the controller on port %1 computes reply checksums its own way; replies taken as they come
     SettingsElsewhere,       // log: the settings are kept in %1, since %2 (beside the program) cannot be written
     PressRefusedBusy,        // log: the press of button %1 did nothing, a robot operation is running
-    Last = PressRefusedBusy,
+    NoiseBeforeReply,        // log: "%1: bytes that start no reply came before the controller's reply; it was not used. The line may be noisy: read the values again."
+    RobotChangedSinceRead,   // box: "Nothing was written: the robot's zero points differ from the ones read before, at servo %1. Read them again (Read), then trim and write."
+    OldValuesUnset,          // log: "The robot's values before this write hold 0 (unset) at servo %1; the backup keeps them and writes them back as 0."
+    Last = OldValuesUnset,
 };
 } // namespace Text
 

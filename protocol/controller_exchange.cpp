@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QEventLoop>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +38,18 @@ bool decode(const std::uint8_t *payload, std::uint8_t type, const PacketData &da
     default:
         return false;
     }
+}
+
+// Whether a reply header starts anywhere after byte 0 of what was received:
+// then the bytes at byte 0 are not the reply itself but something before it.
+// The whole eight-byte header is looked for, which a reply's own payload
+// practically never holds.
+bool headerAfterStart(const ReceiveBuffer &rx)
+{
+    const auto &header = ControllerPacket::Header;
+    const auto begin = rx.RxBuffer.begin() + 1;
+    const auto end = rx.RxBuffer.begin() + rx.RxCount;
+    return rx.RxCount > 1 && std::search(begin, end, header.begin(), header.end()) != end;
 }
 
 } // namespace
@@ -121,6 +134,10 @@ void ControllerExchange::replyTimedOut()
     if (awaiting_) {
         awaiting_ = false;
         releaseOutput();
+        // A reply that came behind other bytes never starts at byte 0; it
+        // fails as silence does, and says why.
+        if (port_ && port_->isOpenIn(session_) && headerAfterStart(port_->rx()))
+            reply_.noiseBeforeReply = true;
         // Silence: asked again only where the caller counts it as an attempt.
         if (request_.askAgainOnSilence)
             endAttempt();
@@ -142,6 +159,17 @@ void ControllerExchange::judgeReply()
     const int n = ControllerPacket::expectedReplyLength(request_.type);
     reply_.replied = true;
     reply_.checksumWrong = false;
+
+    if (headerAfterStart(rx)) {
+        // Reply-shaped noise, then the reply: neither is taken as values. A
+        // write is still not sent again.
+        reply_.noiseBeforeReply = true;
+        if (readOnly(request_.type))
+            endAttempt();
+        else
+            finish();
+        return;
+    }
 
     if (!readOnly(request_.type)) {
         // A write's echo is judged by its values, whatever its checksum.
@@ -174,6 +202,7 @@ void ControllerExchange::judgeReply()
         return;
     }
     reply_.checksumWrong = true;
+    ++reply_.corruptedReplies;
     endAttempt();
 }
 

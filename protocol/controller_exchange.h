@@ -41,6 +41,14 @@ struct ControllerReply {
     // computes them right (or, while that was still unknown, differed from
     // every earlier one). Nothing of them was taken; the line may be noisy.
     bool checksumWrong = false;
+    // Bytes that are not a reply start came before a reply: what stood at
+    // RxBuffer byte 0 was not taken as a reply (for a read-only request it
+    // is asked again, as after a corrupted reply; silence until the time
+    // limit ends the request as before).
+    bool noiseBeforeReply = false;
+    // Replies not taken for their wrong checksum, over every attempt (a
+    // later attempt may still have been taken).
+    int corruptedReplies = 0;
     // How many times the request was sent.
     int attempts = 0;
     // A taken ReadZeroPoints reply, or a WriteZeroPoints echo equal to what was sent.
@@ -49,6 +57,8 @@ struct ControllerReply {
     // second byte is the controller's mode): the first two payload bytes.
     std::optional<std::array<std::uint8_t, 2>> answer;
     explicit operator bool() const { return applied; }
+    // Some reply of this request came corrupted or behind noise: the line may be noisy.
+    bool lineNoisy() const { return checksumWrong || noiseBeforeReply; }
 };
 
 // One request to the controller and the wait for its reply, without
@@ -59,7 +69,8 @@ struct ControllerReply {
 //
 // An attempt: wait for output room, drop everything received so far, send
 // the packet, and wait at most ReplyTimeoutMs for a complete reply starting
-// at RxBuffer byte 0. The key pad's output is held during each attempt.
+// at RxBuffer byte 0. A complete reply is not taken when a reply header
+// starts again after byte 0: reply-shaped noise came before the real one. The key pad's output is held during each attempt.
 // A further attempt follows ControllerRetryGapMs later, while attempts are
 // left, after a read-only reply that was not taken for its checksum, and
 // after silence when askAgainOnSilence. A write is never sent twice by an

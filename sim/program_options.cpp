@@ -3,6 +3,7 @@
 #include "sim/stored_zero_points.h"
 
 #include <charconv>
+#include <algorithm>
 #include <climits>
 
 namespace sim {
@@ -44,6 +45,47 @@ constexpr ChecksumKind ChecksumKinds[] = {
     {"version", 0x12}, {"platform", 0x11}, {"read", 0x0B}, {"write", 0x0E}, {"any", 0},
 };
 
+// Two hex digits per byte, at least one byte.
+bool hexBytes(const std::string &text, std::vector<std::uint8_t> &bytes)
+{
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        const char *begin = text.data() + i;
+        auto [ptr, ec] = std::from_chars(begin, begin + 2, value, 16);
+        if (ec != std::errc() || ptr != begin + 2)
+            return false;
+        bytes.push_back(std::uint8_t(value));
+    }
+    return true;
+}
+
+// "KIND,KIND,..." of ChecksumKinds; "any" stands for every type (an empty list).
+bool packetKinds(const std::string &text, std::vector<std::uint8_t> &types)
+{
+    types.clear();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string name = text.substr(start, comma - start);
+        const ChecksumKind *found = nullptr;
+        for (const auto &k : ChecksumKinds)
+            if (name == k.name)
+                found = &k;
+        if (!found)
+            return false;
+        if (found->packetType == 0) {
+            types.clear();
+            return true;
+        }
+        types.push_back(found->packetType);
+        start = comma + 1;
+    }
+    return true;
+}
+
 // "WHAT" or "WHAT:N": the count after the colon, or every one when it is missing.
 bool splitCount(const std::string &value, std::string &what, long &count)
 {
@@ -76,6 +118,11 @@ std::string programUsage()
            "                           checksum; KIND is version, platform, read, write or any\n"
            "  --corrupt-reads N[:ID]   flip one data bit (0x40) of servo ID (default 0) in the next\n"
            "                           N zero-point read replies, the checksum left as it was\n"
+           "  --corrupt-echo N         flip one data bit (0x40) of servo 0 in the next N zero-point\n"
+           "                           write echoes, the values stored intact and the checksum as stored\n"
+           "  --noise HEX[:KINDS]      send these bytes (hex, e.g. 00FF) right before every reply of\n"
+           "                           KINDS (comma-separated: version, platform, read, write; all\n"
+           "                           without :KINDS)\n"
            "  --noisy-servo ID[:N]     send three noise bytes before the first N position answers\n"
            "                           (all without :N) of servo ID (0..15, or any)\n"
            "  --hang-up-on KIND        close the line when the first such frame arrives; KIND is\n"
@@ -196,6 +243,19 @@ bool parseProgramOptions(const std::vector<std::string> &args, ProgramOptions &o
                 return bad("expected a count from 1 on, then optionally :ID (0..15)");
             c.corruptReads = int(n);
             c.corruptServo = int(servo);
+        } else if (name == "--corrupt-echo") {
+            if (!takeValue())
+                return false;
+            if (!toInt(value, 1, INT_MAX, n))
+                return bad("expected a count from 1 on");
+            c.corruptEchoes = int(n);
+        } else if (name == "--noise") {
+            if (!takeValue())
+                return false;
+            const auto colon = value.find(':');
+            if (!hexBytes(value.substr(0, colon), c.noiseBeforeReplies)
+                || (colon != std::string::npos && !packetKinds(value.substr(colon + 1), c.noiseTypes)))
+                return bad("expected hex bytes, then optionally :KINDS (version, platform, read, write, any)");
         } else if (name == "--noisy-servo") {
             if (!takeValue())
                 return false;

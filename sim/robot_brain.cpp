@@ -75,6 +75,7 @@ void RobotBrain::resetCounts()
     badChecksums_.fill(0);
     noisyAnswers_.fill(0);
     corruptedReads_ = 0;
+    corruptedEchoes_ = 0;
 }
 
 Reaction RobotBrain::handle(const ReceivedFrame &frame, const RobotConfig &config)
@@ -166,6 +167,14 @@ Reaction RobotBrain::handlePacket(const ReceivedFrame &frame, const RobotConfig 
             r.note += "; echo of servo " + std::to_string(config.wrongEchoServo) + " changed to " + std::to_string(wrong);
         }
         r.reply = packetReply(type, echo);
+        if (corruptedEchoes_ < config.corruptEchoes) {
+            // A bit flipped on the way back: the checksum still fits the values as stored.
+            ++corruptedEchoes_;
+            std::uint8_t &value = r.reply[14];
+            value ^= 0x40;
+            r.note += "; echo of servo 0 corrupted to " + std::to_string(value) + " ("
+                    + std::to_string(corruptedEchoes_) + " of " + std::to_string(config.corruptEchoes) + ")";
+        }
         break;
     }
     case EnterDirectMode:
@@ -188,6 +197,12 @@ Reaction RobotBrain::handlePacket(const ReceivedFrame &frame, const RobotConfig 
     }
     if (!r.reply.empty() && config.strayByteBeforeReplies)
         r.reply.insert(r.reply.begin(), 0x00);
+    if (!r.reply.empty() && !config.noiseBeforeReplies.empty()
+        && (config.noiseTypes.empty()
+            || std::find(config.noiseTypes.begin(), config.noiseTypes.end(), type) != config.noiseTypes.end())) {
+        r.reply.insert(r.reply.begin(), config.noiseBeforeReplies.begin(), config.noiseBeforeReplies.end());
+        r.note += "; after " + std::to_string(config.noiseBeforeReplies.size()) + " noise byte(s)";
+    }
     return r;
 }
 

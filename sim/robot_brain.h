@@ -45,6 +45,7 @@ private:
     std::array<int, 256> badChecksums_{};  // per packet type: replies sent with a wrong checksum
     std::array<int, ServoCount> noisyAnswers_{};   // per servo: answers sent with noise
     int corruptedReads_ = 0;               // read replies sent with a flipped bit
+    int corruptedEchoes_ = 0;              // write echoes sent with a flipped bit
 };
 
 // A controller reply: header, type, parameter 0x01, big-endian length, payload, XOR of the payload.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -32,6 +33,13 @@ struct RobotConfig {
     // on its own) arrive with three noise bytes before the two answer bytes; counted as above.
     int noisyAnswers = 0;
     int noisyServo = -1;
+    // The first corruptEchoes zero-point write echoes arrive with one data bit flipped (0x40 in the
+    // value of servo 0) and the checksum of the values as stored; the write itself is stored
+    // intact. Counted as above.
+    int corruptEchoes = 0;
+    // Bytes sent right before every reply of the packet types in noiseTypes (empty: every type).
+    std::vector<std::uint8_t> noiseBeforeReplies;
+    std::vector<std::uint8_t> noiseTypes;
     // Hang up (close the pty master, as a pulled cable) when a frame of this kind arrives, instead of answering.
     // For Packet, hangUpOnPacketType selects the type (0 = any packet).
     std::optional<FrameKind> hangUpOn;

@@ -47,23 +47,37 @@ ZeroPointRow row(const std::array<std::uint8_t, ServoCount> &a)
 class TestBackups : public QObject {
     Q_OBJECT
 private slots:
+    // Also when the robot held 0 (unset) somewhere: the write says so, and
+    // its backup keeps the 0 and writes it back.
+    void writeIsUndoneByItsBackup_data()
+    {
+        QTest::addColumn<int>("unsetServo"); // -1: every value set
+        QTest::newRow("every value set") << -1;
+        QTest::newRow("servo 5 unset") << 5;
+    }
     void writeIsUndoneByItsBackup()
     {
+        QFETCH(int, unsetServo);
+        ZeroPointRow robot = Robot;
+        if (unsetServo >= 0)
+            robot[std::size_t(unsetServo)] = 0;
         BackupHome home;
         QVERIFY(home.home.isValid());
         QCOMPARE(backupFolder(), home.folder());
         RobotWindow b;
-        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        QVERIFY2(b.connect(robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
         ui(w).BtZpRead->click();
         ui(w).UpDown3->clickHalf(UpDownButton::Up);   // 71
         ui(w).UpDown12->clickHalf(UpDownButton::Down); // 124
         ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
-        ZeroPointRow written = Robot;
+        ZeroPointRow written = robot;
         written[3] = 71;
         written[12] = 124;
         QCOMPARE(row(b.robot->zeroPoints()), written);
+        const QString unsetWarning = w.uiTexts[Text::OldValuesUnset].arg(unsetServo);
+        QCOMPARE(w.logLines().contains(unsetWarning), unsetServo >= 0);
 
         const QStringList files = home.files();
         QCOMPARE(files.size(), 1);
@@ -87,7 +101,7 @@ private slots:
         b.fx.boxes.messages.clear();
         ui(w).BtZpWrite->click();
         QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
-        QCOMPARE(row(b.robot->zeroPoints()), Robot);
+        QCOMPARE(row(b.robot->zeroPoints()), robot);
         QCOMPARE(home.files().size(), 2); // the undo has a backup of its own
 
         // The next load dialog opens where the user picked the last file.

@@ -1,6 +1,10 @@
 // zeropoint-cli, the real program, against the virtual robot over a pty: for
 // each action the robot must receive the bytes the window sends for it.
 #include "calibration/zero_point_file.h"
+#include "cli/exit_codes.h"
+#include "cli/interrupt_watch.h"
+#include "cli/port_choice.h"
+#include "cli/robot_session.h"
 #include "core/interface_texts.h"
 #include "support/window_controls.h"
 #include "support/robot_window.h"
@@ -141,6 +145,18 @@ public:
 private:
     std::unique_ptr<QProcess> process_;
 };
+
+// Runs command with --port (the robot's) and --json; received gets every
+// frame the robot took in during the run. False when the robot's log could
+// not be closed with a mark.
+bool runOn(Cli &cli, const sim::VirtualRobot &robot, const QStringList &command, CliRun &run,
+           std::vector<sim::ReceivedFrame> &received)
+{
+    run = cli.run(command + QStringList{"--port", portOf(robot), "--json"});
+    bool marked = false;
+    received = framesSoFar(robot, &marked);
+    return marked;
+}
 
 // What the window does for each action, once connected.
 enum class WindowAction { Read, ZeroPose, BasicPose, LeavePose, KeyButtonA, KeyListStar3 };
@@ -370,10 +386,9 @@ private slots:
         auto robot = robotStanding(config);
         QVERIFY(robot);
         Cli cli;
-        const CliRun run = cli.run(command + QStringList{"--port", portOf(*robot), "--json"});
-        bool marked = false;
-        const auto received = framesSoFar(*robot, &marked);
-        QVERIFY(marked);
+        CliRun run;
+        std::vector<sim::ReceivedFrame> received;
+        QVERIFY(runOn(cli, *robot, command, run, received));
         QCOMPARE(run.exitCode, exitCode);
 
         QStringList sent;
@@ -394,6 +409,204 @@ private slots:
             QVERIFY(!json.value("written").toBool());
             QCOMPARE(toRow(robot->zeroPoints()), Robot);
         }
+    }
+
+    // Replies that cannot be trusted are never acted on: three corrupted
+    // zero-point replies, or a reply behind bytes that start no reply (even
+    // reply-shaped ones, from a controller whose checksums cannot tell), make
+    // read, pose and write fail with nothing moved or written. Every robot
+    // command's JSON lists what went unused under "warnings".
+    void untrustedRepliesAreNeverActedOn_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("warnings");
+        const QStringList write{"write", "--values", joined(NewValues, QLatin1Char(','))};
+        const QStringList pose{"pose", "zero"};
+        QTest::newRow("clean read") << "" << QStringList{"read"} << 0 << QStringList{};
+        QTest::newRow("one corrupted reply, read") << "corrupted 1" << QStringList{"read"} << 0
+                                                   << QStringList{"checksum-differs"};
+        for (const QStringList &command : {QStringList{"read"}, pose, write})
+            QTest::newRow(qPrintable("three corrupted replies, " + command.first()))
+                << "corrupted 3" << command << 1 << QStringList{"checksum-differs"};
+        for (const QStringList &command : {QStringList{"read"}, pose, write})
+            QTest::newRow(qPrintable("reply-shaped noise, own checksums, " + command.first()))
+                << "reply-shaped noise" << command << 1 << QStringList{"checksums-own-way", "noise-before-reply"};
+        QTest::newRow("a stray byte before the read reply") << "stray byte" << QStringList{"read"} << 1
+                                                            << QStringList{"noise-before-reply"};
+    }
+    void untrustedRepliesAreNeverActedOn()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, command);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, warnings);
+        sim::RobotConfig config;
+        if (fault.startsWith(QLatin1String("corrupted"))) {
+            config.corruptReads = fault.section(QLatin1Char(' '), 1).toInt();
+            config.corruptServo = 3;
+        } else if (fault == QLatin1String("reply-shaped noise")) {
+            // A header announcing a 16-byte read reply, then the real reply:
+            // taken at byte 0, its payload would be the real reply's header.
+            config.badChecksumType = 0;
+            config.badChecksumReplies = INT_MAX;
+            config.noiseBeforeReplies = {0xFF, 0xFF, 0xAA, 0x55, 0xAA, 0x55, 0x37, 0xBA, 0x0B, 0x01, 0, 0, 0, 0x10};
+            config.noiseTypes = {0x0B};
+        } else if (fault == QLatin1String("stray byte")) {
+            config.noiseBeforeReplies = {0x00};
+            config.noiseTypes = {0x0B};
+        }
+        auto robot = robotStanding(config);
+        QVERIFY(robot);
+        Cli cli;
+        CliRun run;
+        std::vector<sim::ReceivedFrame> received;
+        QVERIFY(runOn(cli, *robot, command, run, received));
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.problem()));
+        const QJsonObject json = run.json();
+        QCOMPARE(json.value("warnings").toArray(), QJsonArray::fromStringList(warnings));
+        const QStringList words = wordsOf(received);
+        if (exitCode == 0) {
+            QCOMPARE(json.value("values").toArray(), jsonValues(Robot));
+            return;
+        }
+        QVERIFY2(!words.contains(QStringLiteral("P0E")), qPrintable(words.join(' ')));
+        QCOMPARE(std::count_if(received.begin(), received.end(), isMove), 0);
+        // No value read from the robot is shown: a write's "values" are the ones asked for.
+        QVERIFY(!json.contains(command.first() == QLatin1String("write") ? "robot" : "values"));
+        QVERIFY(json.value("written").isUndefined() || json.value("written") == QJsonValue(false));
+        QCOMPARE(toRow(robot->zeroPoints()), Robot);
+        QVERIFY(cli.backups().isEmpty());
+    }
+
+    // A stop signal during a write tells what the robot holds: before the
+    // write goes out it stops the write; once it is out the echo is awaited,
+    // and without a confirming echo the answer is "unknown", never false.
+    void stopSignalsDuringAWrite_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("stopAt"); // the packet whose arrival at the robot the signal follows
+        QTest::addColumn<int>("nth");        // which one of them
+        QTest::addColumn<QJsonValue>("written");
+        QTest::addColumn<QString>("result");       // the backup's RESULT; empty: no backup
+        QTest::addColumn<QStringList>("afterWrite"); // what the robot receives after the write
+        QTest::newRow("SIGINT during the read before the write")
+            << SIGINT << "slow" << "P0B" << 1 << QJsonValue(false) << "" << QStringList{};
+        QTest::newRow("SIGTERM during the echo wait")
+            << SIGTERM << "slow" << "P0E" << 1 << QJsonValue(true) << "ok" << QStringList{"L"};
+        QTest::newRow("SIGHUP, echo lost behind noise") << SIGHUP << "echo behind noise" << "P0E" << 1
+                                                        << QJsonValue(QStringLiteral("unknown")) << "interrupted"
+                                                        << QStringList{"L"};
+        QTest::newRow("SIGINT, echo corrupted") << SIGINT << "echo corrupted" << "P0E" << 1
+                                                << QJsonValue(QStringLiteral("unknown")) << "echo-mismatch"
+                                                << QStringList{"L"};
+        QTest::newRow("SIGTERM during the read-back after a lost echo")
+            << SIGTERM << "echo behind noise" << "P0B" << 2 << QJsonValue(QStringLiteral("unknown")) << "interrupted"
+            << QStringList{"P0B", "L"};
+    }
+    void stopSignalsDuringAWrite()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, fault);
+        QFETCH(QString, stopAt);
+        QFETCH(int, nth);
+        QFETCH(QJsonValue, written);
+        QFETCH(QString, result);
+        QFETCH(QStringList, afterWrite);
+        sim::RobotConfig config;
+        config.replyDelayMs = 300; // every reply comes late, so the signal falls into the wait for it
+        if (fault == QLatin1String("echo behind noise")) {
+            config.noiseBeforeReplies = {0x00};
+            config.noiseTypes = {0x0E};
+        }
+        if (fault == QLatin1String("echo corrupted"))
+            config.corruptEchoes = 1;
+        auto robot = robotStanding(config);
+        QVERIFY(robot);
+        Cli cli;
+        QProcess *process = cli.start({"write", "--values", joined(NewValues, QLatin1Char(',')), "--port",
+                                       portOf(*robot), "--json"});
+        const std::uint8_t type = std::uint8_t(stopAt.mid(1).toInt(nullptr, 16));
+        const auto isStopPacket = [type](const sim::ReceivedFrame &f) { return isPacket(f, type); };
+        QVERIFY(robot->waitForFrames(isStopPacket, std::size_t(nth), 10000));
+        ::kill(pid_t(process->processId()), signal);
+        const CliRun run = cli.finish();
+        bool marked = false;
+        const auto received = framesSoFar(*robot, &marked);
+        QVERIFY(marked);
+        QCOMPARE(run.exitCode, 128 + signal);
+        const QJsonObject json = run.json();
+        QCOMPARE(json.value("written"), written);
+        const bool sent = written != QJsonValue(false);
+        QCOMPARE(toRow(robot->zeroPoints()), sent ? NewValues : Robot);
+        const QStringList words = wordsOf(received);
+        QCOMPARE(words.count(QStringLiteral("P0E")), sent ? 1 : 0);
+        // After the stop, no further read: the controller is taken out of
+        // direct mode and the line closed.
+        if (sent)
+            QCOMPARE(words.mid(words.indexOf(QStringLiteral("P0E")) + 1), afterWrite);
+        QCOMPARE(cli.backups().size(), result.isEmpty() ? 0 : 1);
+        if (!result.isEmpty()) {
+            QCOMPARE(json.value("result").toString(), result);
+            QFile backup(QDir(cli.backupFolder()).filePath(cli.backups().first()));
+            QVERIFY(backup.open(QIODevice::ReadOnly));
+            QVERIFY(backup.readAll().contains("RESULT=" + result.toUtf8()));
+        }
+    }
+
+    // A stop that arrives while the backup is being saved (no event is
+    // handled then) is seen before the write packet goes out: nothing is
+    // sent, and the backup records that.
+    void stopDuringTheBackupSendsNothing()
+    {
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        QTemporaryDir data;
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        RobotSession session;
+        InterruptWatch watch;
+        QObject::connect(&watch, &InterruptWatch::interruptRequested, [&session] { session.interrupt(); });
+        QVERIFY(session.connect(PortChoice{portOf(*robot), 115200}).ok());
+        BackedUpWrite write;
+        const auto raiseWhileSaving = [](const QString &) { ::raise(SIGTERM); };
+        const Outcome outcome = session.writeZeroPoints(NewValues, BackupPolicy::Required, raiseWhileSaving, &write);
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(outcome.exitCode, int(ExitCode::Interrupted));
+        QCOMPARE(int(write.status), int(BackedUpWrite::Stopped));
+        QVERIFY(!write.written() && !write.writtenUnknown());
+        bool marked = false;
+        const QStringList words = wordsOf(framesSoFar(*robot, &marked));
+        QVERIFY(marked);
+        QVERIFY2(!words.contains(QStringLiteral("P0E")), qPrintable(words.join(' ')));
+        QCOMPARE(toRow(robot->zeroPoints()), Robot);
+        QFile backup(write.backupPath);
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QVERIFY(backup.readAll().contains("RESULT=not-sent"));
+    }
+
+    // A backup holds what the robot held, 0 (unset) included: the write
+    // that made it warns, and writing the backup back restores the 0.
+    void aBackupHoldingUnsetValuesIsRestored()
+    {
+        const ZeroPointRow robotWithUnset{120, 205, 160, 70, 110, 0, 50, 90, 180, 140, 92, 42, 125, 163, 208, 127};
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        robot->setZeroPoints(robotWithUnset);
+        Cli cli;
+        const CliRun write = cli.run({"write", "--values", joined(NewValues, QLatin1Char(',')), "--port",
+                                      portOf(*robot), "--json"});
+        QVERIFY2(write.exitCode == 0, qPrintable(write.problem()));
+        QCOMPARE(write.json().value("warnings").toArray(), QJsonArray{QStringLiteral("old-values-contain-unset")});
+        QVERIFY2(write.err.contains(settleUiTexts(QString()).texts[Text::OldValuesUnset].arg(QStringLiteral("5"))),
+                 qPrintable(write.err));
+        QCOMPARE(cli.backups().size(), 1);
+
+        const QString backup = QDir(cli.backupFolder()).filePath(cli.backups().first());
+        const CliRun restore = cli.run({"write", backup, "--port", portOf(*robot), "--json"});
+        QVERIFY2(restore.exitCode == 0, qPrintable(restore.problem()));
+        QCOMPARE(toRow(robot->zeroPoints()), robotWithUnset);
     }
 
     void dryRunAndDiffPrintTheDifferences()
@@ -482,7 +695,7 @@ private slots:
         } else {
             QVERIFY2(json.value("error").toString().contains(QDir::toNativeSeparators(cli.backupFolder())),
                      qPrintable(json.value("error").toString()));
-            QVERIFY(!json.contains("written"));
+            QCOMPARE(json.value("written"), QJsonValue(false));
         }
     }
 

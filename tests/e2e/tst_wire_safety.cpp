@@ -261,6 +261,57 @@ private slots:
         QCOMPARE(w.session().zeroPoints, Robot);
     }
 
+    // The write first reads what the robot holds; when that differs from the
+    // row the user trimmed (read before), nothing is written and the box
+    // names the servos and asks for a new read. Servo 0 alone is trimmed.
+    void writeSendsNothingWhenTheRobotDiffersFromTheRead_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("servo"); // the one that differs
+        // From a controller with its own checksums a corrupted reply cannot
+        // be told: servo 3's 65 reads as 1.
+        QTest::newRow("corrupted read of servo 3") << "corrupted read" << 3;
+        QTest::newRow("another tool wrote servo 7") << "changed" << 7;
+    }
+    void writeSendsNothingWhenTheRobotDiffersFromTheRead()
+    {
+        QFETCH(QString, cause);
+        QFETCH(int, servo);
+        const ZeroPointRow robot = with(Robot, 3, 65);
+        sim::RobotConfig config;
+        config.badChecksumType = 0;
+        config.badChecksumReplies = INT_MAX;
+        if (cause == QLatin1String("corrupted read")) {
+            config.corruptReads = 1;
+            config.corruptServo = 3;
+        }
+        RobotWindow b;
+        QVERIFY2(b.start(robot, robot, config), qPrintable(b.problem));
+        QVERIFY2(b.connect(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        ui(w).BtZpRead->click();
+        if (cause == QLatin1String("changed"))
+            b.robot->setZeroPoints(with(robot, 7, 99));
+        const ZeroPointRow held = b.robot->zeroPoints();
+        QVERIFY(b.clearLog());
+        ui(w).UpDown0->clickHalf(UpDownButton::Up);
+
+        ui(w).BtZpWrite->click();
+        QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B"}));
+        QCOMPARE(b.robot->zeroPoints(), held);
+        const QString told = w.uiTexts[Text::RobotChangedSinceRead].arg(servo);
+        QCOMPARE(b.fx.boxes.messages, QStringList{told});
+        QVERIFY(w.logLines().contains(told));
+
+        // Read again, trim again: now the write goes out.
+        b.fx.boxes.messages.clear();
+        ui(w).BtZpRead->click();
+        ui(w).UpDown0->clickHalf(UpDownButton::Up);
+        ui(w).BtZpWrite->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{"Zero Point writing successful!"});
+        QCOMPARE(b.robot->zeroPoints(), with(held, 0, std::uint8_t(held[0] + 1)));
+    }
+
     // From a controller that computes checksums right, an echo with a wrong
     // one still confirms the write when its values are the ones sent: the
     // write goes out once.

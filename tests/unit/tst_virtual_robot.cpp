@@ -154,6 +154,7 @@ private slots:
     void versionAnsweredFromThirdAttempt();
     void wrongChecksumOnTheFirstReplies();
     void corruptedReadRepliesKeepTheStoredChecksum();
+    void noiseBeforeRepliesAndCorruptedEchoes();
     void noiseBeforeTheFirstPositionAnswers();
     void packetArrivingByteByByte();
     void garbageIsSkipped_data();
@@ -466,6 +467,33 @@ void TestVirtualRobot::corruptedReadRepliesKeepTheStoredChecksum()
     QCOMPARE(robot.zeroPoints()[3], std::uint8_t(FactoryReadReply[14 + 3])); // nothing stored changed
 }
 
+// Noise goes before the replies of the kinds named, and a corrupted echo
+// carries servo 0's value with bit 0x40 flipped, while the write is stored
+// whole and the checksum stays that of the stored values.
+void TestVirtualRobot::noiseBeforeRepliesAndCorruptedEchoes()
+{
+    RobotConfig config;
+    config.noiseBeforeReplies = {0xAB, 0xCD};
+    config.noiseTypes = {0x0B};
+    config.corruptEchoes = 1;
+    VirtualRobot robot(config);
+    QVERIFY(robot.start());
+    SlaveEnd line(robot.portName());
+    QVERIFY(line.send(ReadZeroPoints));
+    QCOMPARE(line.read(2 + int(FactoryReadReply.size()), ReplyWaitMs).toHex(' '),
+             (bytes("AB CD") + FactoryReadReply).toHex(' '));
+    QVERIFY(line.send(VersionQuery)); // another kind comes clean
+    QCOMPARE(line.read(int(VersionReply17.size()), ReplyWaitMs).toHex(' '), VersionReply17.toHex(' '));
+
+    QByteArray corrupted = WriteEcho;
+    corrupted[14] = char(corrupted[14] ^ 0x40);
+    QVERIFY(line.send(WriteRequest));
+    QCOMPARE(line.read(int(WriteEcho.size()), ReplyWaitMs).toHex(' '), corrupted.toHex(' '));
+    QCOMPARE(robot.zeroPoints(), WrittenValues);
+    QVERIFY(line.send(WriteRequest)); // only the first echo
+    QCOMPARE(line.read(int(WriteEcho.size()), ReplyWaitMs).toHex(' '), WriteEcho.toHex(' '));
+}
+
 void TestVirtualRobot::noiseBeforeTheFirstPositionAnswers()
 {
     RobotConfig config;
@@ -690,6 +718,14 @@ void TestVirtualRobot::programOptions_data()
     QTest::newRow("corrupted reads of servo 0 by default") << QStringList{"--corrupt-reads=2"} << true;
     QTest::newRow("corrupted reads of servo 16") << QStringList{"--corrupt-reads", "1:16"} << false;
     QTest::newRow("no corrupted read") << QStringList{"--corrupt-reads", "0"} << false;
+    QTest::newRow("two corrupted echoes") << QStringList{"--corrupt-echo", "2"} << true;
+    QTest::newRow("no corrupted echo") << QStringList{"--corrupt-echo", "0"} << false;
+    QTest::newRow("noise before read and write replies") << QStringList{"--noise", "00fF:read,write"} << true;
+    QTest::newRow("noise before every reply") << QStringList{"--noise=AA:any"} << true;
+    QTest::newRow("noise of half a byte") << QStringList{"--noise", "0F0"} << false;
+    QTest::newRow("noise that is no hex") << QStringList{"--noise", "zz"} << false;
+    QTest::newRow("no noise bytes") << QStringList{"--noise", ":read"} << false;
+    QTest::newRow("noise before an unknown kind") << QStringList{"--noise", "00:read,key"} << false;
     QTest::newRow("unknown checksum kind") << QStringList{"--bad-checksum", "key"} << false;
     QTest::newRow("checksum count 0") << QStringList{"--bad-checksum", "read:0"} << false;
     QTest::newRow("noisy servo 16") << QStringList{"--noisy-servo", "16:1"} << false;
@@ -745,6 +781,16 @@ void TestVirtualRobot::programOptions()
     if (QTest::currentDataTag() == QByteArray("corrupted reads of servo 0 by default")) {
         QCOMPARE(options.config.corruptReads, 2);
         QCOMPARE(options.config.corruptServo, 0);
+    }
+    if (QTest::currentDataTag() == QByteArray("two corrupted echoes"))
+        QCOMPARE(options.config.corruptEchoes, 2);
+    if (QTest::currentDataTag() == QByteArray("noise before read and write replies")) {
+        QCOMPARE(options.config.noiseBeforeReplies, (std::vector<std::uint8_t>{0x00, 0xFF}));
+        QCOMPARE(options.config.noiseTypes, (std::vector<std::uint8_t>{0x0B, 0x0E}));
+    }
+    if (QTest::currentDataTag() == QByteArray("noise before every reply")) {
+        QCOMPARE(options.config.noiseBeforeReplies, std::vector<std::uint8_t>{0xAA});
+        QVERIFY(options.config.noiseTypes.empty());
     }
     if (QTest::currentDataTag() == QByteArray("wrong echo of servo 0"))
         QCOMPARE(options.config.wrongEchoServo, 0);

@@ -141,6 +141,13 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << ZeroPointFileLoad::Invalid << QString() << 0;
         QTest::newRow("key missing") << linkSection(7) << ZeroPointFileLoad::Invalid << QString() << 0;
         QTest::newRow("ID9=0") << linkSection(9, "ID9=0") << ZeroPointFileLoad::Invalid << QString() << 0;
+        // A file of ours (a backup) keeps what the robot held: 0 = unset loads.
+        const QByteArray ours = "[INFO]\r\nTIME=2026-12-14T08:15:30+09:00\r\nVERSION=1.16\r\n";
+        QTest::newRow("0 in a backup") << ours + linkSection(4, "ID4=0") << ZeroPointFileLoad::Loaded << QString() << 0;
+        QTest::newRow("256 in a backup") << ours + linkSection(4, "ID4=256") << ZeroPointFileLoad::Invalid << QString()
+                                         << 0;
+        QTest::newRow("0 under an [INFO] of another kind")
+            << "[INFO]\r\nAUTHOR=me\r\n" + linkSection(4, "ID4=0") << ZeroPointFileLoad::Invalid << QString() << 0;
         QTest::newRow("256") << linkSection(3, "ID3=256") << ZeroPointFileLoad::Invalid << QString() << 0;
         // A value that is no number stops the load; the error names it whole.
         QTest::newRow("abc") << linkSection(4, "ID4=abc") << ZeroPointFileLoad::Invalid << QStringLiteral("abc") << 0;
