@@ -9,6 +9,8 @@
 #include "cli/key_choice.h"
 #include "cli/port_choice.h"
 #include "cli/robot_session.h"
+#include "cli/traffic_trace.h"
+#include "cli/with_robot.h"
 #include "cli/zero_point_input.h"
 
 #include <QDir>
@@ -16,8 +18,6 @@
 #include <functional>
 
 namespace {
-
-using Action = std::function<Outcome(RobotSession &, CommandReport &)>;
 
 CommandReport badInput(const QString &error)
 {
@@ -29,9 +29,17 @@ CommandReport badInput(const QString &error)
 
 // Connects to the robot the options name, runs the action, closes the port.
 // Ctrl+C, SIGTERM or SIGHUP from the start to the end goes to the session.
-CommandReport withRobot(const PortChoice &choice, const Action &action)
+// With a trace file, every frame on the robot's port goes there too.
+CommandReport withRobot(const PortChoice &choice, const QString &trace, const RobotAction &action)
 {
     RobotSession session;
+    TrafficTrace tracer;
+    if (!trace.isEmpty()) {
+        QString error;
+        if (!tracer.open(trace, &error))
+            return badInput(error);
+        tracer.watch(session.port());
+    }
     InterruptWatch watch;
     QObject::connect(&watch, &InterruptWatch::interruptRequested, [&session] { session.interrupt(); });
 
@@ -55,10 +63,6 @@ CommandReport withRobot(const PortChoice &choice, const Action &action)
     return report;
 }
 
-CommandReport withRobot(const CommandLine &line, const Action &action)
-{
-    return withRobot(choosePort(line.port, line.baud, windowSettingsFiles()), action);
-}
 
 QString requestText(const ZeroPointRow &values)
 {
@@ -70,10 +74,15 @@ QString requestText(const ZeroPointRow &values)
 
 } // namespace
 
+CommandReport withRobot(const CommandLine &line, const RobotAction &action)
+{
+    return withRobot(choosePort(line.port, line.baud, windowSettingsFiles()), line.trace, action);
+}
+
 CommandReport runScan(const CommandLine &line)
 {
     PortChoice choice = choosePort(QStringLiteral("auto"), line.baud, windowSettingsFiles());
-    CommandReport report = withRobot(choice, [](RobotSession &, CommandReport &) { return Outcome{}; });
+    CommandReport report = withRobot(choice, line.trace, [](RobotSession &, CommandReport &) { return Outcome{}; });
     if (report.exitCode == ExitCode::Success) {
         report.text = QStringLiteral("%1 firmware %2").arg(report.fields.value(QStringLiteral("port")).toString(),
                                                            report.fields.value(QStringLiteral("firmware")).toString());
