@@ -77,6 +77,9 @@ HistoryWindow::HistoryWindow(const UiTexts &texts, QWidget *parent)
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     auto *layout = new QVBoxLayout(this);
+    // The window keeps the size the user gives it; a layout that imposed its
+    // minimum would also make the offscreen platform warn on every change.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addLayout(controls);
     layout->addWidget(split, 1);
 

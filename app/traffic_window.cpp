@@ -98,6 +98,9 @@ TrafficWindow::TrafficWindow(ComPort &port, const UiTexts &texts, MessageBoxes &
     controls->addStretch(1);
     controls->addWidget(counts_);
     auto *layout = new QVBoxLayout(this);
+    // The window keeps the size the user gives it; a layout that imposed its
+    // minimum would also make the offscreen platform warn on every change.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addLayout(controls);
     layout->addWidget(table_, 1);
 

@@ -15,9 +15,11 @@ template <typename Window>
 Window *showBeside(Window *window)
 {
     window->setAttribute(Qt::WA_QuitOnClose, false);
+    if (window->isVisible()) { // open already, maybe behind the main window
+        window->raise();
+        window->activateWindow();
+    }
     window->show();
-    window->raise();
-    window->activateWindow();
     return window;
 }
 
