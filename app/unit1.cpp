@@ -1,5 +1,8 @@
 #include "app/unit1.h"
 
+#include "app/history_window.h"
+#include "app/traffic_window.h"
+
 #include "app/box_colors.h"
 #include "app/caption_on_line_style.h"
 #include "app/svg_picture.h"
@@ -63,6 +66,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     guarded([this] {
         setUpKeyboard();
         applyAccessibleNames();
+        setUpToolWindows();
     });
 }
 

@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+class HistoryWindow;
+class TrafficWindow;
 class UpDownButton;
 
 // The tool's one window. Its controls carry their designed names (as private
@@ -137,6 +139,19 @@ public:
     void SendBtnClick();
 
     // A read's values: RobotZeroPoints, the boxes (text, white) and the up/downs.
+    // The traffic monitor (Ctrl+T) and the history window (Ctrl+H), made on
+    // first use, shown and raised; also in the window's context menu.
+    TrafficWindow *showTrafficWindow();
+    HistoryWindow *showHistoryWindow();
+    // Values into the boxes, coloured against the robot's, as a file load
+    // does; with movePose, a ticked pose mode shows them on the robot.
+    void loadValues(const ZeroPointRow &values, bool movePose);
+    // The write button's backed-up write, of these values.
+    void restoreValues(const ZeroPointRow &values);
+    // Restores the backup made before the last write to this robot; the log
+    // says when there is none.
+    void undoLastWrite();
+
     void zeroPointsRead(const ZeroPointRow &values);
     // A write's echo equal to what was sent: the boxes (text, white).
     void zeroPointsEchoed(const ZeroPointRow &values);
@@ -149,6 +164,8 @@ protected:
 private:
     // Tab order and the keys of the zero-point boxes and the raw sender (unit1_keyboard.cpp).
     void setUpKeyboard();
+    void setUpToolWindows();           // unit1_tool_windows.cpp
+    void updateHistoryWindow();
     // Names and states for screen readers, in the interface language (unit1_accessibility.cpp).
     void applyAccessibleNames();
     void connectHandlers();
@@ -189,4 +206,7 @@ private:
     QTimer adapterSettle_;           // device nodes changed: look shortly after
     QTimer adapterRecheck_;          // and once more a little later
     QTimer adapterWatch_;            // no device folder to watch: look every so often
+    // Declared after the session: the monitor's recorder leaves the port before the port goes.
+    std::unique_ptr<TrafficWindow> trafficWindow_;
+    std::unique_ptr<HistoryWindow> historyWindow_;
 };

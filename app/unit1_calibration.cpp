@@ -58,12 +58,15 @@ BoxTexts boxTexts(const TForm1 &w)
 // What a saved file (or a backup) records in [INFO]: while a robot is
 // connected, its port and what the handshake learned (the mode is only asked
 // of firmware newer than 1.06).
-InfoSection currentInfo(const ControllerSession &session, const QString &portText)
+InfoSection currentInfo(const ControllerSession &session, const QString &portText, const AdapterIdentity &adapter)
 {
     const std::optional<HandshakeOutcome> &robot = session.handshake;
-    if (session.port.isOpen() && robot && robot->result == HandshakeResult::Connected && robot->version)
-        return infoNow(portText, firmwareText(robot->version->major, robot->version->minor),
-                       robot->platformMode);
+    if (session.port.isOpen() && robot && robot->result == HandshakeResult::Connected && robot->version) {
+        InfoSection info = infoNow(portText, firmwareText(robot->version->major, robot->version->minor),
+                                   robot->platformMode);
+        info.adapter = adapter;
+        return info;
+    }
     return infoNow(QString(), QString(), std::nullopt);
 }
 
@@ -346,7 +349,7 @@ void TForm1::BtZpWriteClick()
     const auto logBackup = [this](const QString &path) {
         appendLog(uiTexts[Text::BackupSaved].arg(QDir::toNativeSeparators(path)));
     };
-    const InfoSection info = currentInfo(session(), ComPortCb1A->currentText());
+    const InfoSection info = currentInfo(session(), ComPortCb1A->currentText(), sessionAdapter_);
     // The row was trimmed from the robot's values as last read or written:
     // the write goes ahead only while the robot still holds them.
     WriteChecks checks;
@@ -471,19 +474,25 @@ void TForm1::BtLoadFileClick()
         messages().ShowMessage(this, CalibrationMessages::FileInvalid);
         return;
     }
+    loadValues(file.values, true);
+}
+
+void TForm1::loadValues(const ZeroPointRow &values, bool movePose)
+{
     // Every colour is worked out before the row changes, so a box holding
     // text that is no number stops the load with the row intact.
-    const std::array<BoxShade, ServoCount> shades = loadShades(boxTexts(*this), file.values);
+    const std::array<BoxShade, ServoCount> shades = loadShades(boxTexts(*this), values);
     ZpNotWritten = false;
     for (std::size_t i = 0; i < ServoCount; ++i) {
         applyShade(ZpEdits[i], shades[i]);
-        ZpEdits[i]->setText(QString::number(file.values[i]));
-        UpDowns[i]->setPosition(file.values[i]);
+        ZpEdits[i]->setText(QString::number(values[i]));
+        UpDowns[i]->setPosition(values[i]);
     }
-    const QString changes = changesAgainstRobot(RobotZeroPoints, file.values);
+    const QString changes = changesAgainstRobot(RobotZeroPoints, values);
     if (!changes.isEmpty())
         appendLog(uiTexts[Text::LoadChanges].arg(changes));
-    moveTickedPose(*this, {CBoxRun1, CBoxRun2}, LoadedPoseSteps, LoadedPoseTotalMs);
+    if (movePose)
+        moveTickedPose(*this, {CBoxRun1, CBoxRun2}, LoadedPoseSteps, LoadedPoseTotalMs);
 }
 
 void TForm1::BtSaveFileClick()
@@ -506,6 +515,6 @@ void TForm1::BtSaveFileClick()
                                 CalibrationMessages::ReplaceFileCaption))
         return;
     QString error;
-    if (!saveZeroPointFile(path, texts, currentInfo(session(), ComPortCb1A->currentText()), &error))
+    if (!saveZeroPointFile(path, texts, currentInfo(session(), ComPortCb1A->currentText(), sessionAdapter_), &error))
         messages().showError(this, error);
 }

@@ -113,12 +113,17 @@ Series measureReplyLatencyUs(int runs)
     return s;
 }
 
-void measurePoses(int runs, WindowFigures &out)
+// With the monitor open, only the step figures are kept, in their own series.
+void measurePoses(int runs, WindowFigures &out, bool monitorOpen)
 {
     RobotWindow b;
     if (!b.connect(PoseZeroPoints, PoseStanding) || !showWindow(*b.w))
         return;
     TForm1 &w = *b.w;
+    if (monitorOpen) {
+        w.showTrafficWindow();
+        QCoreApplication::processEvents();
+    }
     std::atomic<Clock::rep> firstMove{0};
     b.watchFrames([&](const sim::ReceivedFrame &f) {
         Clock::rep none = 0;
@@ -144,7 +149,10 @@ void measurePoses(int runs, WindowFigures &out)
             if (k > 0)
                 errors.add(std::abs(times[16 * k] - times[16 * (k - 1)] - 24.0));
         }
-        if (times.size() == 16 * 11 && firstMove.load() != 0) {
+        if (times.size() == 16 * 11 && firstMove.load() != 0 && monitorOpen) {
+            out.monitorStepErrorMedianMs.add(errors.median());
+            out.monitorStepErrorMaxMs.add(errors.max());
+        } else if (times.size() == 16 * 11 && firstMove.load() != 0) {
             out.poseStepErrorMedianMs.add(errors.median());
             out.poseStepErrorMaxMs.add(errors.max());
             out.poseDurationErrorMs.add(std::abs(poseMs - 11 * 24.0));
@@ -186,6 +194,8 @@ constexpr Named ChildSeries[] = {
     {"pose_step_error_max_ms", &WindowFigures::poseStepErrorMaxMs},
     {"pose_duration_error_ms", &WindowFigures::poseDurationErrorMs},
     {"pose_step_spread_ms", &WindowFigures::poseStepSpreadMs},
+    {"monitor_step_error_median_ms", &WindowFigures::monitorStepErrorMedianMs},
+    {"monitor_step_error_max_ms", &WindowFigures::monitorStepErrorMaxMs},
 };
 
 void printSeries(const char *name, const Series &s)
@@ -215,7 +225,8 @@ int runWindowChild(bool quick)
 {
     WindowFigures f;
     f.replyLatencyUs = measureReplyLatencyUs(quick ? 20 : 100);
-    measurePoses(quick ? 3 : 7, f);
+    measurePoses(quick ? 3 : 7, f, false);
+    measurePoses(quick ? 3 : 7, f, true);
     for (const Named &n : ChildSeries)
         printSeries(n.name, f.*n.series);
     std::fflush(stdout);

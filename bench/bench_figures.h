@@ -13,6 +13,8 @@ struct WindowFigures {
     Series poseStepErrorMaxMs;     // the worst step of the run
     Series poseDurationErrorMs;    // |first step's frames to end of the move - 11 x 24 ms|
     Series poseStepSpreadMs;       // first to last of a step's 16 frames at the robot, worst step
+    Series monitorStepErrorMedianMs; // the same two step figures with the traffic monitor open
+    Series monitorStepErrorMaxMs;
     Series startupMs;              // process start to window shown
     QString problem;
 };

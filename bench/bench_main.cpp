@@ -123,6 +123,9 @@ int main(int argc, char **argv)
     }
     row("pose step error, median", off.poseStepErrorMedianMs, onX.poseStepErrorMedianMs, "ms", &StepMedianGoal);
     row("pose step error, worst", off.poseStepErrorMaxMs, onX.poseStepErrorMaxMs, "ms", &StepWorstGoal);
+    row("  with traffic monitor open", off.monitorStepErrorMedianMs, onX.monitorStepErrorMedianMs, "ms",
+        &StepMedianGoal);
+    row("  worst, monitor open", off.monitorStepErrorMaxMs, onX.monitorStepErrorMaxMs, "ms", &StepWorstGoal);
     row("whole-pose duration error", off.poseDurationErrorMs, onX.poseDurationErrorMs, "ms", &DurationGoal);
     row("step's 16 frames, spread", off.poseStepSpreadMs, onX.poseStepSpreadMs, "ms", &SpreadGoal);
     row("reply latency", off.replyLatencyUs, onX.replyLatencyUs, "us");

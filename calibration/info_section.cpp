@@ -15,6 +15,9 @@ const QString FirmwareKey = QStringLiteral("FIRMWARE");
 const QString PlatformKey = QStringLiteral("PLATFORM");
 const QString WrittenKey = QStringLiteral("WRITTEN");
 const QString ResultKey = QStringLiteral("RESULT");
+const QString AdapterVendorKey = QStringLiteral("ADAPTER VENDOR");
+const QString AdapterProductKey = QStringLiteral("ADAPTER PRODUCT");
+const QString AdapterSerialKey = QStringLiteral("ADAPTER SERIAL");
 
 std::optional<ZeroPointRow> rowFromText(const QString &text)
 {
@@ -68,6 +71,11 @@ void writeInfoSection(IniFile &file, const InfoSection &info)
         file.writeString(Section, WrittenKey, zeroPointRowText(*info.written, QLatin1Char(',')));
     if (!info.result.isEmpty())
         writeInfoResult(file, info.result);
+    if (info.adapter.isValid()) {
+        file.writeString(Section, AdapterVendorKey, usbIdText(info.adapter.vendorId));
+        file.writeString(Section, AdapterProductKey, usbIdText(info.adapter.productId));
+        file.writeString(Section, AdapterSerialKey, info.adapter.serialNumber);
+    }
 }
 
 void writeInfoResult(IniFile &file, const QString &result)
@@ -95,5 +103,8 @@ InfoSection readInfoSection(const IniFile &file)
         info.platformMode = static_cast<std::uint8_t>(mode);
     info.written = rowFromText(file.readString(Section, WrittenKey, QString()));
     info.result = file.readString(Section, ResultKey, QString());
+    info.adapter.vendorId = usbIdFromText(file.readString(Section, AdapterVendorKey, QString()));
+    info.adapter.productId = usbIdFromText(file.readString(Section, AdapterProductKey, QString()));
+    info.adapter.serialNumber = file.readString(Section, AdapterSerialKey, QString());
     return info;
 }

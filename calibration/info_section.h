@@ -1,4 +1,5 @@
 #pragma once
+#include "core/adapter_identity.h"
 #include "protocol/controller_exchange.h"
 
 #include <QDateTime>
@@ -19,6 +20,11 @@ struct InfoSection {
     std::optional<std::uint8_t> platformMode; // PLATFORM, decimal; left out when not known
     std::optional<ZeroPointRow> written;      // WRITTEN: a number per servo, comma-separated; left out when not set
     QString result;                           // RESULT (see writeOutcomeText); left out when empty
+    // ADAPTER VENDOR, ADAPTER PRODUCT (four hex digits) and ADAPTER SERIAL:
+    // the USB serial adapter the robot was reached through; left out when
+    // not known. The controller reports no serial number of its own, so the
+    // adapter is what tells one robot from another.
+    AdapterIdentity adapter;
 };
 
 // [INFO] for a file saved or a backup made now: the time, this tool's

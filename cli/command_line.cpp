@@ -11,7 +11,7 @@ struct CommandName {
     const char *name;
 };
 
-constexpr std::array<CommandName, 9> CommandNames{{
+constexpr std::array<CommandName, 12> CommandNames{{
     {Command::Help, "help"},
     {Command::Ports, "ports"},
     {Command::Scan, "scan"},
@@ -21,10 +21,13 @@ constexpr std::array<CommandName, 9> CommandNames{{
     {Command::Diff, "diff"},
     {Command::Pose, "pose"},
     {Command::Key, "key"},
+    {Command::History, "history"},
+    {Command::Undo, "undo"},
+    {Command::Show, "show"},
 }};
 
 // Options that take a value, and whether they were given.
-enum class Option { Port, Baud, Values, Out, Json, DryRun, NoBackup, Help, Version, Unknown };
+enum class Option { Port, Baud, Values, Out, Trace, Json, DryRun, NoBackup, Help, Version, Unknown };
 
 Option optionNamed(const QString &name)
 {
@@ -36,6 +39,8 @@ Option optionNamed(const QString &name)
         return Option::Values;
     if (name == QLatin1String("--out"))
         return Option::Out;
+    if (name == QLatin1String("--trace"))
+        return Option::Trace;
     if (name == QLatin1String("--json"))
         return Option::Json;
     if (name == QLatin1String("--dry-run"))
@@ -51,7 +56,8 @@ Option optionNamed(const QString &name)
 
 bool takesValue(Option option)
 {
-    return option == Option::Port || option == Option::Baud || option == Option::Values || option == Option::Out;
+    return option == Option::Port || option == Option::Baud || option == Option::Values || option == Option::Out
+        || option == Option::Trace;
 }
 
 // How many words the command takes after its name, and what they are called
@@ -75,6 +81,8 @@ Words wordsOf(Command command)
         return {1, 1, "zero|basic|off"};
     case Command::Key:
         return {1, 1, "NAME|CODE"};
+    case Command::Show:
+        return {1, 1, "FILE"};
     default:
         return {};
     }
@@ -91,6 +99,7 @@ QString optionMisuse(const CommandLine &line, const QStringList &given)
             fits = talksToRobot(c) && c != Command::Scan;
             break;
         case Option::Baud:
+        case Option::Trace:
             fits = talksToRobot(c);
             break;
         case Option::Values:
@@ -173,6 +182,7 @@ bool talksToRobot(Command command)
     case Command::Diff:
     case Command::Pose:
     case Command::Key:
+    case Command::Undo:
         return true;
     default:
         return false;
@@ -251,6 +261,13 @@ ParsedCommandLine parseCommandLine(const QStringList &words)
                 return parsed;
             }
             line.out = value;
+            break;
+        case Option::Trace:
+            if (value.isEmpty()) {
+                parsed.error = QStringLiteral("--trace needs a file name, or - for standard error");
+                return parsed;
+            }
+            line.trace = value;
             break;
         case Option::Json:
             line.json = true;

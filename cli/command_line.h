@@ -5,7 +5,7 @@
 
 // What the user asked for on the command line. Parsing only reads the words;
 // nothing is opened or sent.
-enum class Command { None, Help, Ports, Scan, Read, Write, Backup, Diff, Pose, Key };
+enum class Command { None, Help, Ports, Scan, Read, Write, Backup, Diff, Pose, Key, History, Undo, Show };
 
 struct CommandLine {
     Command command = Command::None;
@@ -15,6 +15,7 @@ struct CommandLine {
     std::optional<int> baud; // --baud; none: the window's settings file
     std::optional<QString> values; // --values as typed
     QString out;             // --out
+    QString trace;           // --trace: file for the decoded traffic, "-" for standard error; empty: none
     bool json = false;
     bool dryRun = false;
     bool noBackup = false;   // --no-backup: write without saving the robot's values first

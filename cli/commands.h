@@ -14,6 +14,9 @@ CommandReport runBackup(const CommandLine &line);
 CommandReport runDiff(const CommandLine &line);
 CommandReport runPose(const CommandLine &line);
 CommandReport runKey(const CommandLine &line);
+CommandReport runHistory(const CommandLine &line);
+CommandReport runUndo(const CommandLine &line);
+CommandReport runShow(const CommandLine &line);
 
 // Runs the program on its arguments (without the program's name): prints
 // the results and errors, returns the exit status. It closes standard output

@@ -41,6 +41,9 @@ Commands:
   diff FILE                    compare a file's zero points with the robot's
   pose zero|basic|off          show a pose on the robot, or leave direct mode
   key NAME|CODE                send one key of the remote control
+  history                      list the backups and saved files, newest first
+  undo                         put back the values from before the last write
+  show FILE                    print a file's zero points and its [INFO]
   help [COMMAND]               explain the program or a command
 
 Options:
@@ -48,6 +51,9 @@ Options:
                 robot; default: the port the window used last
   --baud N      the line speed; default: the window's last speed, else 115200
   --json        print one JSON object on standard output instead of text
+  --trace FILE  on a robot command: write every frame on the line, decoded,
+                as one JSON object per line (t, dir, hex, what, and the
+                decoded fields) into FILE; "-" writes them to standard error
   --help, -h    explain the program, or the command given with it
   --version     print the version
 
@@ -151,6 +157,28 @@ Sends one key of the remote control, as the window's key pad does. NAME is a
 name of the window's key list: BTN_A, BTN_B, BTN_LR, BTN_U, BTN_RR, BTN_L,
 BTN_C, BTN_R, BTN_LA, BTN_D, BTN_RA, BTN_1 ... BTN_9, BTN_0, each also with
 the prefix BTN_STAR_ or BTN_SHARP_ (BTN_STAR_3). CODE is a key code 0-255.
+)"},
+    {Command::History, R"(Usage: zeropoint-cli history [--json]
+
+Lists every zero-point file in the backups folder, newest first: the backups
+made before writes, those made by 'backup', and files saved there. Each line
+holds the time, the port, the USB adapter (vendor:product/serial, when known),
+the firmware, the write's result and the file. With --json, "entries" is an
+array of objects with time, path, port, adapter, firmware, result and values.
+The controller reports no serial number, so the adapter stands for the robot.
+)"},
+    {Command::Undo, R"(Usage: zeropoint-cli undo [--port P] [--baud N] [--trace FILE] [--json]
+
+Writes back the values from before the last write to this robot (the same USB
+adapter when known, else the same port), with a backup of its present values
+first, so an undo can itself be undone. Prints, per servo, the restored value,
+the robot's value before and the difference. Exits 1 when there is nothing to
+undo.
+)"},
+    {Command::Show, R"(Usage: zeropoint-cli show FILE [--json]
+
+Prints a zero-point file's sixteen values and what its [INFO] section records
+(time, port, firmware, values written, result, adapter). Nothing is sent.
 )"},
     {Command::Help, R"(Usage: zeropoint-cli help [COMMAND]
 

@@ -29,6 +29,12 @@ CommandReport dispatch(const CommandLine &line)
         return runPose(line);
     case Command::Key:
         return runKey(line);
+    case Command::History:
+        return runHistory(line);
+    case Command::Undo:
+        return runUndo(line);
+    case Command::Show:
+        return runShow(line);
     case Command::Help:
     case Command::None:
         break;

@@ -10,6 +10,8 @@
 #include "cli/port_choice.h"
 #include "cli/robot_session.h"
 #include "cli/warning_codes.h"
+#include "cli/traffic_trace.h"
+#include "cli/with_robot.h"
 #include "cli/zero_point_input.h"
 
 #include <QDir>
@@ -18,8 +20,6 @@
 #include <functional>
 
 namespace {
-
-using Action = std::function<Outcome(RobotSession &, CommandReport &)>;
 
 CommandReport badInput(const QString &error)
 {
@@ -31,9 +31,17 @@ CommandReport badInput(const QString &error)
 
 // Connects to the robot the options name, runs the action, closes the port.
 // Ctrl+C, SIGTERM or SIGHUP from the start to the end goes to the session.
-CommandReport withRobot(const PortChoice &choice, const Action &action)
+// With a trace file, every frame on the robot's port goes there too.
+CommandReport withRobot(const PortChoice &choice, const QString &trace, const RobotAction &action)
 {
     RobotSession session;
+    TrafficTrace tracer;
+    if (!trace.isEmpty()) {
+        QString error;
+        if (!tracer.open(trace, &error))
+            return badInput(error);
+        tracer.watch(session.port());
+    }
     InterruptWatch watch;
     QObject::connect(&watch, &InterruptWatch::interruptRequested, [&session] { session.interrupt(); });
 
@@ -58,10 +66,6 @@ CommandReport withRobot(const PortChoice &choice, const Action &action)
     return report;
 }
 
-CommandReport withRobot(const CommandLine &line, const Action &action)
-{
-    return withRobot(choosePort(line.port, line.baud, windowSettingsFiles()), action);
-}
 
 QJsonArray servoJson(const std::vector<int> &servos)
 {
@@ -81,10 +85,15 @@ QString requestText(const ZeroPointRow &values)
 
 } // namespace
 
+CommandReport withRobot(const CommandLine &line, const RobotAction &action)
+{
+    return withRobot(choosePort(line.port, line.baud, windowSettingsFiles()), line.trace, action);
+}
+
 CommandReport runScan(const CommandLine &line)
 {
     PortChoice choice = choosePort(QStringLiteral("auto"), line.baud, windowSettingsFiles());
-    CommandReport report = withRobot(choice, [](RobotSession &, CommandReport &) { return Outcome{}; });
+    CommandReport report = withRobot(choice, line.trace, [](RobotSession &, CommandReport &) { return Outcome{}; });
     if (report.exitCode == ExitCode::Success) {
         report.text = QStringLiteral("%1 firmware %2").arg(report.fields.value(QStringLiteral("port")).toString(),
                                                            report.fields.value(QStringLiteral("firmware")).toString());

@@ -11,6 +11,8 @@
 #include "cli/warning_codes.h"
 #include "connection/manual_connect.h"
 #include "core/firmware_version.h"
+#include "link/adapter_identity.h"
+#include "link/device_access.h"
 #include "protocol/servo_frames.h"
 
 #include <QCoreApplication>
@@ -385,7 +387,14 @@ std::optional<int> RobotSession::platformMode() const
 
 InfoSection RobotSession::robotInfo() const
 {
-    return infoNow(portText_, firmware(), link_.platformMode());
+    InfoSection info = infoNow(portText_, firmware(), link_.platformMode());
+    info.adapter = adapter();
+    return info;
+}
+
+AdapterIdentity RobotSession::adapter() const
+{
+    return port_.isOpen() ? identityOf(describeDevice(port_.deviceName())) : AdapterIdentity{};
 }
 
 void RobotSession::zeroPointsRead(const ZeroPointRow &values)

@@ -79,8 +79,10 @@ public:
     QString firmware() const; // "1.7"; empty before a version reply
     std::optional<int> platformMode() const;
     const ZeroPointRow &robotValues() const { return robotValues_; }
-    // [INFO] for a file saved now: this robot's port, firmware and mode.
+    // [INFO] for a file saved now: this robot's port, firmware, mode and adapter.
     InfoSection robotInfo() const;
+    // The USB adapter behind the open port; invalid when it is no USB device.
+    AdapterIdentity adapter() const;
 
     ComPort &port() { return port_; }
 

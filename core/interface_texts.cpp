@@ -93,6 +93,49 @@ const KeyedText AddedTexts[] = {
     {Text::NoiseBeforeReply, u"%1: 컨트롤러의 응답 앞에 응답이 아닌 바이트가 왔습니다. 그 응답은 쓰지 않았습니다. 통신선에 잡음이 있을 수 있으니 값을 다시 읽어 주세요."},
     {Text::RobotChangedSinceRead, u"아무것도 기록하지 않았습니다: 로봇의 영점이 앞서 조회한 값과 다릅니다 (서보 %1). 영점 조회를 다시 한 뒤 조정하고 기록하세요."},
     {Text::OldValuesUnset, u"기록 전 로봇의 영점에 0(설정 안 됨)이 있습니다 (서보 %1). 백업에 그대로 남으며 0으로 다시 기록됩니다."},
+    {Text::TrafficWindowTitle, u"통신 모니터"}, // Traffic monitor
+    {Text::TrafficTimeColumn, u"시간 (ms)"}, // ms
+    {Text::TrafficDirectionColumn, u"방향"}, // Direction
+    {Text::TrafficBytesColumn, u"바이트"}, // Bytes
+    {Text::TrafficMeaningColumn, u"의미"}, // Meaning
+    {Text::TrafficSent, u"송신"}, // Sent
+    {Text::TrafficReceived, u"수신"}, // Received
+    {Text::TrafficPause, u"일시 정지"}, // Pause
+    {Text::TrafficClear, u"지우기"}, // Clear
+    {Text::TrafficFilterName, u"종류"}, // Kind
+    {Text::TrafficAllKinds, u"모든 종류"}, // All kinds
+    {Text::TrafficPackets, u"패킷"}, // Packets
+    {Text::TrafficKeys, u"리모컨 키"}, // Remote keys
+    {Text::TrafficServoFrames, u"서보 프레임"}, // Servo frames
+    {Text::TrafficLeaveDirect, u"직접 모드 해제"}, // Leave direct mode
+    {Text::TrafficAnswers, u"서보 응답"}, // Servo answers
+    {Text::TrafficJunk, u"프레임이 아닌 바이트"}, // Junk bytes
+    {Text::TrafficCopy, u"복사"}, // Copy
+    {Text::TrafficSaveText, u"텍스트로 저장"}, // Save as text
+    {Text::TrafficSaveJson, u"JSON 줄로 저장"}, // Save as JSON lines
+    {Text::TrafficCounts, u"%1행, 버린 행 %2"}, // %1 rows, %2 dropped
+    {Text::TrafficTableName, u"통신 기록"}, // Traffic on the line
+    {Text::TrafficSaveFailed, u"저장하지 못했습니다: %1"}, // Could not save: %1
+    {Text::HistoryWindowTitle, u"영점 이력"}, // Zero-point history
+    {Text::HistoryTimeColumn, u"시간"}, // Time
+    {Text::HistoryPortColumn, u"포트"}, // Port
+    {Text::HistoryAdapterColumn, u"어댑터"}, // Adapter
+    {Text::HistoryFirmwareColumn, u"펌웨어"}, // Firmware
+    {Text::HistoryResultColumn, u"결과"}, // Result
+    {Text::HistoryDiffersColumn, u"다른 서보"}, // Servos differing
+    {Text::HistoryServoColumn, u"서보"}, // Servo
+    {Text::HistoryValueColumn, u"기록 값"}, // Value then
+    {Text::HistoryRobotColumn, u"로봇 값"}, // Robot now
+    {Text::HistoryDifferenceColumn, u"차이"}, // Difference
+    {Text::HistoryRestore, u"복원"}, // Restore
+    {Text::HistoryUndo, u"마지막 기록 취소"}, // Undo last write
+    {Text::HistoryLoad, u"입력란에 불러오기"}, // Load into boxes
+    {Text::HistoryThisRobot, u"이 로봇만"}, // This robot only
+    {Text::HistoryListName, u"백업 목록"}, // Backups
+    {Text::HistoryDiffName, u"서보별 차이"}, // Difference per servo
+    {Text::NothingToUndo, u"되돌릴 기록이 없습니다: %1에 대한 기록 전 백업이 없습니다."}, // Nothing to undo for %1
+    {Text::ViewTrafficAction, u"통신 모니터 열기"}, // Open traffic monitor
+    {Text::ViewHistoryAction, u"영점 이력 열기"}, // Open zero-point history
     {0, nullptr}, // placeholder; entries go above it, in key order
 };
 

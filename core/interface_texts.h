@@ -100,7 +100,51 @@ enum Key : int {
     NoiseBeforeReply,        // log: "%1: bytes that start no reply came before the controller's reply; it was not used. The line may be noisy: read the values again."
     RobotChangedSinceRead,   // box: "Nothing was written: the robot's zero points differ from the ones read before, at servo %1. Read them again (Read), then trim and write."
     OldValuesUnset,          // log: "The robot's values before this write hold 0 (unset) at servo %1; the backup keeps them and writes them back as 0."
-    Last = OldValuesUnset,
+    // The traffic monitor and the history window (English in the comments).
+    TrafficWindowTitle,       // the traffic monitor window's title (Traffic monitor)
+    TrafficTimeColumn,        // column: ms since connecting (Time (ms))
+    TrafficDirectionColumn,   // column: sent or received (Direction)
+    TrafficBytesColumn,       // column: the bytes in hex (Bytes)
+    TrafficMeaningColumn,     // column: what the bytes mean (Meaning)
+    TrafficSent,              // direction: to the robot (Sent)
+    TrafficReceived,          // direction: from the robot (Received)
+    TrafficPause,             // check button: stop adding rows (Pause)
+    TrafficClear,             // button: empty the list (Clear)
+    TrafficFilterName,        // the filter box's name (Kind)
+    TrafficAllKinds,          // filter: every kind (All kinds)
+    TrafficPackets,           // filter: controller packets (Packets)
+    TrafficKeys,              // filter: remote key packets (Remote keys)
+    TrafficServoFrames,       // filter: direct servo frames (Servo frames)
+    TrafficLeaveDirect,       // filter: the leave-direct-mode frame (Leave direct mode)
+    TrafficAnswers,           // filter: servo position answers (Servo answers)
+    TrafficJunk,              // filter: bytes that make no frame (Junk bytes)
+    TrafficCopy,              // button: copy the selected rows (Copy)
+    TrafficSaveText,          // button: save the rows as text (Save as text)
+    TrafficSaveJson,          // button: save the rows as JSON lines (Save as JSON lines)
+    TrafficCounts,            // status: %1 rows kept, %2 oldest rows dropped (%1 rows, %2 dropped)
+    TrafficTableName,         // the table's accessible name (Traffic on the line)
+    TrafficSaveFailed,        // %1 the file and the reason (Could not save: %1)
+    HistoryWindowTitle,       // the history window's title (Zero-point history)
+    HistoryTimeColumn,        // column (Time)
+    HistoryPortColumn,        // column (Port)
+    HistoryAdapterColumn,     // column: USB adapter vendor:product serial (Adapter)
+    HistoryFirmwareColumn,    // column (Firmware)
+    HistoryResultColumn,      // column: how the write ended (Result)
+    HistoryDiffersColumn,     // column: servos that differ from the robot now (Servos differing)
+    HistoryServoColumn,       // difference table column (Servo)
+    HistoryValueColumn,       // difference table column: the row's value (Value then)
+    HistoryRobotColumn,       // difference table column: the robot's value now (Robot now)
+    HistoryDifferenceColumn,  // difference table column (Difference)
+    HistoryRestore,           // button: write the selected row to the robot, with a backup first (Restore)
+    HistoryUndo,              // button: restore the backup made before the last write (Undo last write)
+    HistoryLoad,              // button: put the row's values in the boxes, nothing written (Load into boxes)
+    HistoryThisRobot,         // check box: only rows of the connected adapter or port (This robot only)
+    HistoryListName,          // the list's accessible name (Backups)
+    HistoryDiffName,          // the difference table's accessible name (Difference per servo)
+    NothingToUndo,            // log: %1 port; no backup made before a write to it (Nothing to undo for %1)
+    ViewTrafficAction,        // menu entry, Ctrl+T (Open traffic monitor)
+    ViewHistoryAction,        // menu entry, Ctrl+H (Open zero-point history)
+    Last = ViewHistoryAction,
 };
 } // namespace Text
 

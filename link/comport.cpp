@@ -74,6 +74,7 @@ bool ComPort::open(QString *error)
     if (!openSerialPort(*serial_, device_, baud_, error))
         return false;
     ++session_;
+    openedAt_.start();
     replyChecksums_ = ReplyChecksums::Unknown;
     emit portOpened();
     return true;
@@ -91,6 +92,7 @@ bool ComPort::adopt(std::unique_ptr<QSerialPort> opened, const QString &device)
     device_ = device;
     baud_ = serial_->baudRate();
     ++session_;
+    openedAt_.start();
     replyChecksums_ = ReplyChecksums::Unknown;
     emit portOpened();
     return true;
@@ -139,6 +141,8 @@ void ComPort::write(const std::uint8_t *bytes, std::size_t n)
     if (!isOpen() || n == 0)
         return;
     serial_->write(reinterpret_cast<const char *>(bytes), static_cast<qint64>(n));
+    if (tap_)
+        tell(TrafficDirection::Sent, QByteArray(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(n)));
 }
 
 void ComPort::write(const QByteArray &bytes)
@@ -214,6 +218,7 @@ void ComPort::collect()
             return;
         emit receiving(true);
         const QByteArray bytes = serial_->read(std::min<qint64>(waiting, room));
+        tell(TrafficDirection::Received, bytes);
         rx_.append(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
         emit receiving(false);
         emit dataReceived();
@@ -233,7 +238,7 @@ void ComPort::drainInput()
     QPointer<ComPort> alive(this);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (alive && isOpen())
-        serial_->readAll();
+        tell(TrafficDirection::Received, serial_->readAll()); // dropped, but they did cross the line
 }
 
 void ComPort::handleError(QSerialPort::SerialPortError error)

@@ -1,8 +1,10 @@
 #pragma once
 #include "link/receive_buffer.h"
 #include "link/reply_checksums.h"
+#include "link/traffic_tap.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -97,6 +99,14 @@ public:
 
     QSerialPort &serial() { return *serial_; }
 
+    // Every byte written to the line or read from it goes to tap as well,
+    // until another tap (or none) is installed. The tap must outlive its
+    // installation.
+    void setTrafficTap(TrafficTap *tap) { tap_ = tap; }
+    TrafficTap *trafficTap() const { return tap_; }
+    // Time since this port last opened or took over a line, in ms.
+    double msSinceOpen() const { return openedAt_.isValid() ? openedAt_.nsecsElapsed() / 1e6 : 0.0; }
+
 signals:
     void portOpened();
     void portClosed();
@@ -111,6 +121,11 @@ signals:
 private:
     void handleError(QSerialPort::SerialPortError error);
     void attach();
+    void tell(TrafficDirection direction, const QByteArray &bytes)
+    {
+        if (tap_ && !bytes.isEmpty())
+            tap_->bytesPassed(msSinceOpen(), direction, bytes);
+    }
 
     std::unique_ptr<QSerialPort> serial_;
     ReceiveBuffer rx_;
@@ -121,6 +136,8 @@ private:
     bool closing_ = false;
     int holdDepth_ = 0;
     QByteArray heldOutput_;
+    TrafficTap *tap_ = nullptr;
+    QElapsedTimer openedAt_;
 };
 
 // Opens serial for reading and writing on device with the tool's line

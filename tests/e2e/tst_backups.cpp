@@ -1,6 +1,7 @@
 // Every write to a robot is preceded by a backup of the robot's values, from
 // which the write can be undone: against the virtual robot, with the backups
 // folder moved to a temporary home.
+#include "app/history_window.h"
 #include "app/updown_button.h"
 #include "calibration/backup_file.h"
 #include "calibration/calibration_messages.h"
@@ -11,10 +12,12 @@
 #include "support/small_filesystem.h"
 #include "support/zero_point_row.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +110,56 @@ private slots:
         // The next load dialog opens where the user picked the last file.
         ui(w).BtLoadFile->click();
         QCOMPARE(b.fx.boxes.openStartFolders.last(), home.folder());
+    }
+
+    // Two writes from the window, then the history window (Ctrl+H) lists
+    // their backups newest first with the servos each differs in from the
+    // robot now; "Undo last write" puts back the values from before the
+    // second write, through the backed-up write; "Load" only fills the boxes.
+    void historyWindowUndoesTheLastWrite()
+    {
+        BackupHome home;
+        RobotWindow b;
+        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        ui(w).BtZpRead->click();
+        ui(w).UpDown3->clickHalf(UpDownButton::Up); // 71
+        ui(w).BtZpWrite->click();
+        ZeroPointRow first = Robot;
+        first[3] = 71;
+        ui(w).UpDown5->clickHalf(UpDownButton::Up); // 128
+        ui(w).UpDown6->clickHalf(UpDownButton::Up); // 51
+        ui(w).BtZpWrite->click();
+        ZeroPointRow second = first;
+        second[5] = 128;
+        second[6] = 51;
+        QCOMPARE(row(b.robot->zeroPoints()), second);
+
+        QTest::keyClick(&w, Qt::Key_H, Qt::ControlModifier);
+        auto *history = w.findChild<HistoryWindow *>();
+        QVERIFY(history && history->isVisible());
+        QVERIFY(!history->accessibleName().isEmpty());
+        QCOMPARE(int(history->entries().size()), 2);
+        QCOMPARE(history->entries()[0].values, first);
+        QCOMPARE(history->entries()[1].values, Robot);
+        QCOMPARE(history->list()->item(0, 5)->text(), QStringLiteral("2")); // servos 5 and 6
+        QCOMPARE(history->list()->item(1, 5)->text(), QStringLiteral("3"));
+        history->selectRow(1);
+        QCOMPARE(history->differences()->rowCount(), int(ServoCount));
+        QCOMPARE(history->differences()->item(5, 3)->text(), QStringLiteral("-1")); // 127 then, 128 now
+
+        b.clearLog();
+        history->findChild<QAbstractButton *>(QStringLiteral("HistoryLoad"))->click();
+        QCOMPARE(w.ZpEdits[3]->text(), QStringLiteral("70"));
+        QVERIFY(b.framesSoFar().empty()); // loading writes nothing
+
+        b.fx.boxes.messages.clear();
+        history->findChild<QAbstractButton *>(QStringLiteral("HistoryUndo"))->click();
+        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        QCOMPARE(row(b.robot->zeroPoints()), first);
+        QCOMPARE(home.files().size(), 3); // the undo is backed up too
+        QCOMPARE(int(history->entries().size()), 3);
+        QCOMPARE(history->entries()[0].values, second);
     }
 
     void failedWritesAreRecordedInTheBackup_data()

@@ -6,7 +6,9 @@
 #include "cli/port_choice.h"
 #include "cli/robot_session.h"
 #include "core/interface_texts.h"
+#include "sim/frame_text.h"
 #include "support/window_controls.h"
+#include "support/connection_support.h"
 #include "support/robot_window.h"
 
 #include <QDir>
@@ -231,6 +233,28 @@ QStringList handshakeWords()
     for (int i = 0; i < ServoCount; ++i)
         words << QStringLiteral("S%1").arg(i) << QStringLiteral("S%1").arg(i);
     return words;
+}
+
+// The lines of a --trace file, as JSON objects; a line that is no object
+// makes the list empty.
+QList<QJsonObject> traceLines(const QByteArray &text)
+{
+    QList<QJsonObject> lines;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(line);
+        if (!doc.isObject())
+            return {};
+        lines << doc.object();
+    }
+    return lines;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -930,7 +954,8 @@ private slots:
         QTest::addColumn<QString>("usage");
         QTest::newRow("--help") << QStringList{"--help"} << "Usage: zeropoint-cli COMMAND";
         QTest::newRow("help") << QStringList{"help"} << "Usage: zeropoint-cli COMMAND";
-        for (const char *command : {"ports", "scan", "read", "write", "backup", "diff", "pose", "key"}) {
+        for (const char *command : {"ports", "scan", "read", "write", "backup", "diff", "pose", "key", "history", "undo",
+                                    "show"}) {
             QTest::newRow(command) << QStringList{command, "--help"}
                                    << QStringLiteral("Usage: zeropoint-cli %1").arg(QLatin1String(command));
             QTest::newRow(qPrintable(QStringLiteral("help %1").arg(QLatin1String(command))))
@@ -950,6 +975,143 @@ private slots:
             for (const char *code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 "})
                 QVERIFY2(text.contains(QLatin1String(code)), code);
         }
+    }
+
+    // The trace of a read and of a write: every frame the robot logged, in
+    // its order and with its bytes, as tx lines, and the robot's replies
+    // decoded as rx lines, with times that never go back.
+    void traceMatchesWhatTheRobotReceived_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("toStandardError");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QJsonArray>("replyValues");
+        const QString values = joined(NewValues, QLatin1Char(','));
+        QTest::newRow("read, into a file") << QStringList{"read"} << false << "ReadZeroPoints" << jsonValues(Robot);
+        QTest::newRow("read, onto standard error") << QStringList{"read"} << true << "ReadZeroPoints" << jsonValues(Robot);
+        QTest::newRow("write") << QStringList{"write", "--values", values} << false << "WriteZeroPoints"
+                               << jsonValues(NewValues);
+    }
+    void traceMatchesWhatTheRobotReceived()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, toStandardError);
+        QFETCH(QString, reply);
+        QFETCH(QJsonArray, replyValues);
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        const QString traceFile = cli.home.filePath(QStringLiteral("t.jsonl"));
+        const CliRun run = cli.run(arguments + QStringList{"--port", portOf(*robot), "--trace",
+                                                           toStandardError ? QStringLiteral("-") : traceFile});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
+        bool marked = false;
+        const auto received = framesSoFar(*robot, &marked);
+        QVERIFY(marked);
+
+        QByteArray trace = toStandardError ? run.err.toUtf8() : readAll(traceFile);
+        if (toStandardError) { // progress lines share standard error; keep the objects
+            QByteArray objects;
+            for (const QByteArray &line : trace.split('\n'))
+                if (line.startsWith('{'))
+                    objects += line + '\n';
+            trace = objects;
+        }
+        const QList<QJsonObject> lines = traceLines(trace);
+        QVERIFY2(!lines.isEmpty(), trace.constData());
+        QStringList sent, robotLog;
+        double last = -1;
+        bool replySeen = false;
+        for (const QJsonObject &line : lines) {
+            for (const char *key : {"t", "dir", "hex", "what"})
+                QVERIFY2(line.contains(QLatin1String(key)), key);
+            const double t = line.value(QStringLiteral("t")).toDouble(-1);
+            QVERIFY2(t >= last, qPrintable(QStringLiteral("time went back to %1").arg(t)));
+            last = t;
+            const QString dir = line.value(QStringLiteral("dir")).toString();
+            QVERIFY(dir == QLatin1String("tx") || dir == QLatin1String("rx"));
+            if (dir == QLatin1String("tx"))
+                sent << line.value(QStringLiteral("hex")).toString();
+            else if (line.value(QStringLiteral("name")).toString() == reply)
+                replySeen = line.value(QStringLiteral("values")).toArray() == replyValues;
+        }
+        for (const sim::ReceivedFrame &frame : received)
+            robotLog << QString::fromStdString(sim::hexBytes(frame.bytes));
+        QCOMPARE(sent, robotLog);
+        QVERIFY2(replySeen, qPrintable(reply));
+        QVERIFY(sent.contains(QStringLiteral("FF E0 FB 01 00 1A"))); // the handshake starts by leaving direct mode
+    }
+
+    void traceThatCannotBeWrittenSendsNothing()
+    {
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        const CliRun run = cli.run({"read", "--port", portOf(*robot), "--trace", cli.home.filePath("no/such/folder/t")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QLatin1String("--trace")), qPrintable(run.err));
+        QTest::qWait(100);
+        QVERIFY(robot->frames().empty());
+    }
+
+    // Two writes, then the history lists their backups newest first, and an
+    // undo puts back the values from before the second write, with a backup
+    // of its own.
+    void undoAfterTwoWrites()
+    {
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        const QStringList port{"--port", portOf(*robot)};
+        const ZeroPointRow first{110, 200, 150, 60, 100, 120, 40, 80, 170, 130, 82, 32, 115, 153, 198, 117};
+        CliRun run = cli.run(QStringList{"write", "--values", joined(first, QLatin1Char(','))} + port);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
+        run = cli.run(QStringList{"write", "--values", joined(NewValues, QLatin1Char(','))} + port);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
+        QCOMPARE(toRow(robot->zeroPoints()), NewValues);
+
+        run = cli.run({"history", "--json"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
+        const QJsonArray entries = run.json().value(QStringLiteral("entries")).toArray();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0).toObject().value(QStringLiteral("values")).toArray(), jsonValues(first));
+        QCOMPARE(entries.at(1).toObject().value(QStringLiteral("values")).toArray(), jsonValues(Robot));
+        for (const QJsonValue &entry : entries) {
+            const QJsonObject e = entry.toObject();
+            QCOMPARE(e.value(QStringLiteral("port")).toString(), portOf(*robot));
+            QCOMPARE(e.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+            QCOMPARE(e.value(QStringLiteral("firmware")).toString(), QStringLiteral("1.7"));
+            for (const char *key : {"time", "path", "adapter"})
+                QVERIFY2(e.contains(QLatin1String(key)), key);
+        }
+
+        run = cli.run(QStringList{"undo", "--json"} + port);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
+        QCOMPARE(toRow(robot->zeroPoints()), first);
+        QCOMPARE(run.json().value(QStringLiteral("restored")).toString(),
+                 entries.at(0).toObject().value(QStringLiteral("path")).toString());
+        QCOMPARE(cli.backups().size(), 3); // the undo is undoable too
+
+        run = cli.run({"show", QDir(cli.backupFolder()).filePath(cli.backups().first())});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
+        QVERIFY2(run.out.startsWith(joined(Robot, QLatin1Char(' ')).toUtf8() + '\n'), run.out.constData());
+        QVERIFY2(run.out.contains("written: " + joined(first, QLatin1Char(' ')).toUtf8()), run.out.constData());
+        QVERIFY2(run.out.contains("result: ok"), run.out.constData());
+    }
+
+    void undoWithNothingToUndo()
+    {
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        // A backup made on request precedes no write: nothing to undo.
+        QCOMPARE(cli.run({"backup", "--port", portOf(*robot)}).exitCode, 0);
+        robot->clearLog();
+        const CliRun run = cli.run({"undo", "--port", portOf(*robot)});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QLatin1String("nothing to undo")), qPrintable(run.err));
+        QCOMPARE(packetCount(*robot, 0x0E), 0);
+        QCOMPARE(toRow(robot->zeroPoints()), Robot);
     }
 };
 

@@ -79,6 +79,7 @@ private slots:
     {
         InfoSection info = backupInfo();
         info.result = QStringLiteral("echo-mismatch");
+        info.adapter = AdapterIdentity{0x10C4, 0xEA60, QStringLiteral("0001")};
         IniFile file;
         writeInfoSection(file, info);
         const InfoSection read = readInfoSection(IniFile::fromBytes(file.toBytes()));
@@ -90,6 +91,8 @@ private slots:
         QCOMPARE(read.platformMode, info.platformMode);
         QCOMPARE(read.written, info.written);
         QCOMPARE(read.result, info.result);
+        QCOMPARE(read.adapter, info.adapter);
+        QVERIFY(file.toBytes().contains("ADAPTER VENDOR=10C4\r\nADAPTER PRODUCT=EA60\r\nADAPTER SERIAL=0001"));
     }
 
     void infoSectionKeysLeftOutOrBrokenReadAsUnset()
