@@ -3,7 +3,7 @@
 // folder moved to a temporary home.
 #include "app/updown_button.h"
 #include "calibration/backup_file.h"
-#include "calibration/calibration_messages.h"
+#include "core/interface_texts.h"
 #include "calibration/info_section.h"
 #include "core/ini_file.h"
 #include "support/window_controls.h"
@@ -59,7 +59,7 @@ private slots:
         ui(w).UpDown3->clickHalf(UpDownButton::Up);   // 71
         ui(w).UpDown12->clickHalf(UpDownButton::Down); // 124
         ui(w).BtZpWrite->click();
-        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        QCOMPARE(b.fx.boxes.messages, QStringList{builtInText(Language::Korean, Text::WriteSucceeded)});
         ZeroPointRow written = Robot;
         written[3] = 71;
         written[12] = 124;
@@ -86,7 +86,7 @@ private slots:
                  w.uiTexts[Text::LoadChanges].arg(QString::fromUtf16(u"3: 71\u219270, 12: 124\u2192125")));
         b.fx.boxes.messages.clear();
         ui(w).BtZpWrite->click();
-        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        QCOMPARE(b.fx.boxes.messages, QStringList{builtInText(Language::Korean, Text::WriteSucceeded)});
         QCOMPARE(row(b.robot->zeroPoints()), Robot);
         QCOMPARE(home.files().size(), 2); // the undo has a backup of its own
 
@@ -117,7 +117,7 @@ private slots:
         b.robot->setConfig(config);
         ui(w).UpDown0->clickHalf(UpDownButton::Up);
         ui(w).BtZpWrite->click();
-        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteFailed});
+        QCOMPARE(b.fx.boxes.messages, QStringList{builtInText(Language::Korean, Text::WriteFailed)});
         QCOMPARE(home.files().size(), 1);
         const IniFile file = IniFile::load(home.folder() + QLatin1Char('/') + home.files().first());
         QCOMPARE(readInfoSection(file).result, result);
@@ -177,7 +177,7 @@ private slots:
         }
         ZeroPointRow written = Robot;
         written[0] = std::uint8_t(Robot[0] + 1);
-        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        QCOMPARE(b.fx.boxes.messages, QStringList{builtInText(Language::Korean, Text::WriteSucceeded)});
         QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B", "P0E"}));
         QCOMPARE(row(b.robot->zeroPoints()), written);
         QCOMPARE(w.session().zeroPoints, written);

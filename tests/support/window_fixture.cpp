@@ -23,6 +23,8 @@ TForm1 &WindowFixture::create()
     options.languageFilePath = languagePath();
     options.messages = &boxes;
     options.ports = ports;
+    options.locale = LocaleVariables{}; // no language in the locale: the built-in default, whatever the machine's
+
     form = std::make_unique<TForm1>(options);
     return *form;
 }
