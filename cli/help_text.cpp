@@ -48,6 +48,8 @@ Options:
                 robot; default: the port the window used last
   --baud N      the line speed; default: the window's last speed, else 115200
   --json        print one JSON object on standard output instead of text
+  --lang en|ko  the language of messages; default: the window's choice, else
+                the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), else English
   --help, -h    explain the program, or the command given with it
   --version     print the version
 

@@ -23,7 +23,7 @@ TForm1 &WindowFixture::create()
     options.languageFilePath = languagePath();
     options.messages = &boxes;
     options.ports = ports;
-    options.locale = LocaleVariables{}; // no language in the locale: the built-in default, whatever the machine's
+    options.locale = locale;
 
     form = std::make_unique<TForm1>(options);
     return *form;
