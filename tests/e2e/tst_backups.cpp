@@ -167,7 +167,7 @@ private slots:
         const QStringList question = b.fx.boxes.riskQuestions.value(0).split(QLatin1Char('|'));
         QCOMPARE(b.fx.boxes.riskQuestions.size(), 1);
         QVERIFY2(question.first().contains(QDir::toNativeSeparators(folder)), qPrintable(question.first()));
-        QCOMPARE(question.mid(1), (QStringList{QStringLiteral("Do not write"), QStringLiteral("Write without a backup")}));
+        QCOMPARE(question.mid(1), (QStringList{QString::fromUtf8("기록하지 않음"), QString::fromUtf8("백업 없이 기록")}));
         if (!writeAnyway) {
             QVERIFY(b.fx.boxes.messages.isEmpty());
             QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B"})); // the read, and no write

@@ -309,7 +309,7 @@ private slots:
         }
         // Start-up ran to its end.
         QCOMPARE(w.logLines().size(), 2);
-        QCOMPARE(w.windowTitle(), QStringLiteral("Zelvaro Zero Point Tool v1.16"));
+        QCOMPARE(w.windowTitle(), korean("Zelvaro 영점 도구 v1.16"));
     }
 
     // A language file written on Windows in the Korean code page.
@@ -329,8 +329,9 @@ private slots:
         QCOMPARE(w.windowTitle(), korean("영점 도구 v1.16"));
         QCOMPARE(ui(w).BtHandy->text(), korean("수동"));
         QCOMPARE(ui(w).ZpGB->title(), korean("영점 데이터"));
-        QCOMPARE(ui(w).Label2->text(), QStringLiteral("COM Port"));
-        QCOMPARE(ui(w).BtZpRead->text(), QString());
+        // What the file does not give keeps the built-in text.
+        QCOMPARE(ui(w).Label2->text(), korean("시리얼포트"));
+        QCOMPARE(ui(w).BtZpRead->text(), korean("영점 조회"));
         QCOMPARE(w.logLines(), (QStringList{QString(), korean("영점")}));
         QCOMPARE(ui(w).BtHandy->font().family(), korean("굴림"));
         QCOMPARE(ui(w).BtHandy->font().pointSize(), 9);
@@ -356,7 +357,7 @@ private slots:
         TForm1 &w = fx.create();
         QCOMPARE(ui(w).BtPortScan->text(), korean("자동 검색"));
         QCOMPARE(ui(w).Sbtn_grab1->text(), QStringLiteral("Grab"));
-        QCOMPARE(ui(w).Sbtn_grab2->text(), QString());
+        QCOMPARE(ui(w).Sbtn_grab2->text(), korean("물건집기(249)"));
         QCOMPARE(w.logLines(), (QStringList{QString(), korean("  케이블을 연결하세요")}));
     }
 

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+
 namespace {
 
 QColor white() { return QColor(Colors::White); }
@@ -361,7 +363,8 @@ private slots:
 
         const QString target = QDir::toNativeSeparators(fx.dir.filePath("robot.INI"));
         QCOMPARE(fx.boxes.questions,
-                 asked ? QStringList{"Save zero points|" + target + " already exists. Replace the zero points it holds?"}
+                 asked ? QStringList{QString::fromUtf8("영점 저장|") + target
+                                     + QString::fromUtf8(" 파일이 이미 있습니다. 그 안의 영점을 바꿀까요?")}
                        : QStringList());
         QCOMPARE(fx.readFile("robot.INI").contains("ID0=124"), written);
         if (written) {
@@ -387,8 +390,9 @@ private slots:
         ui(w).BtSetDefault->click();
         fx.boxes.saveFiles.enqueue(fs.filePath("robot"));
         ui(w).BtSaveFile->click();
+        // The system's reason, as Qt words it in the window's language.
         QCOMPARE(fx.boxes.errors, QStringList{"Cannot write " + QDir::toNativeSeparators(fs.filePath("robot.INI"))
-                                              + ": No space left on device"});
+                                              + ": " + qt_error_string(ENOSPC)});
         QCOMPARE(fs.entries(), QStringList());
     }
 
