@@ -16,7 +16,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("zeropoint"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
     try {
-        TForm1 form;
+        TForm1::Options options;
+        std::string ignored; // a wrong --lang has ended the program above
+        options.language = programLanguage(argc, argv, &ignored);
+        TForm1 form(options);
         // Opens at the centre of the screen.
         if (const QScreen *screen = form.screen()) {
             const QRect area = screen->availableGeometry();

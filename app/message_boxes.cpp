@@ -15,6 +15,9 @@ void QtMessageBoxes::ShowMessage(QWidget *owner, const QString &text)
 bool QtMessageBoxes::askYesNo(QWidget *owner, const QString &text, const QString &caption)
 {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    // Every question here would throw something away on Yes (unwritten
+    // trims, a file's zero points): Enter keeps it.
+    box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTranslator>
 #include <exception>
 
 TForm1::TForm1(QWidget *parent)
@@ -62,6 +63,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     Memo1->setUndoRedoEnabled(false);
 
     connectHandlers();
+    setUpLanguageChoice();
     guarded([this] { FormCreate(); });
     guarded([this] {
         setUpKeyboard();
@@ -107,15 +109,11 @@ void TForm1::FormCreate()
     for (int i = 0; i < ServoCount; ++i)
         UpDowns[i]->setMin(DefaultZeroPoints[i] - 10);
 
-    // 5. Interface texts, font and title.
-    const SettledTexts settled = settleUiTexts(options_.languageFilePath);
-    uiTexts = settled.texts;
-    uiFont = settled.font;
-    setWindowTitle(uiTexts[Text::Title]);
-    if (settled.fromLanguageFile)
-        ApplyUiTexts();
-    if (!settled.refusal.isEmpty())
-        refusedFiles.append(settled.refusal);
+    // 5. Interface texts, font and title, in the language chosen.
+    chosenLanguage_ = settings.language;
+    const QString languageFileRefusal = settleTexts();
+    if (!languageFileRefusal.isEmpty())
+        refusedFiles.append(languageFileRefusal);
 
     // 6. The connection instruction, and where the adapter went since the last run.
     appendLog(uiTexts[Text::ConnectHint]);

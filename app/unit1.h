@@ -4,6 +4,7 @@
 #include "app/idle_actions.h"
 #include "app/message_boxes.h"
 #include "core/interface_texts.h"
+#include "core/language_choice.h"
 #include "core/zero_point_row.h"
 #include "connection/controller_session.h"
 #include "connection/handshake.h"
@@ -30,6 +31,7 @@
 class HistoryWindow;
 class TrafficWindow;
 class UpDownButton;
+class QTranslator;
 
 // The tool's one window. Its controls carry their designed names (as private
 // members, and as objectName, by which tests and screen readers find them); its
@@ -49,6 +51,8 @@ public:
         QString languageFilePath;      // empty: beside the program
         MessageBoxes *messages = nullptr; // null: real message boxes
         PortEnvironment ports;         // empty parts: the system's port list and device facts
+        std::optional<Language> language;      // --lang: shown as built in, over the language file and any choice
+        std::optional<LocaleVariables> locale; // none: the system's locale variables
     };
 
     explicit TForm1(QWidget *parent = nullptr);
@@ -72,7 +76,15 @@ public:
 
     // ---- start-up (unit1.cpp) and texts (unit1_texts.cpp) -------------------
     void FormCreate();
+    // Puts uiTexts onto the window: title, captions and, with a language
+    // file, its font.
     void ApplyUiTexts();
+    // ---- language (unit1_language.cpp) ----------------------------------------
+    // The language the texts are in now.
+    Language language() const { return language_; }
+    // The user's choice in the window: texts, names and Qt's own dialogs
+    // change at once, and the choice is kept in the settings file at close.
+    void switchLanguage(Language language);
     // Memo1 as a list of whole lines.
     void clearLog();
     void appendLog(const QString &line);
@@ -177,6 +189,11 @@ private:
     void stopWatchingForAdapter();
     void lookForAdapter();
     void connectCalibrationHandlers(); // unit1_calibration.cpp
+    // Settles and shows the texts of language_ (unit1_language.cpp).
+    // Returns why a language file standing there was not read; empty when it was, or none stands there.
+    QString settleTexts();
+    void setUpLanguageChoice();
+    void loadQtTranslations();
     void connectRemoteHandlers();      // unit1_remote.cpp
     void handshakeEnded(const HandshakeOutcome &outcome);
 
@@ -197,6 +214,10 @@ private:
     MessageBoxes *messages_ = nullptr;
     QStringList logLines_;
     QString loadFolder_; // where the user last picked a zero-point file
+    Language language_ = Language::Korean;
+    std::optional<Language> chosenLanguage_; // chosen in the window, now or in an earlier run
+    bool fromLanguageFile_ = false;
+    std::unique_ptr<QTranslator> qtTranslator_;
     bool closing_ = false;
     QString movedFrom_;            // start-up: the saved port the adapter moved from
     QString sessionPort_;          // the port box's text of the open connection

@@ -17,7 +17,8 @@ void TForm1::applyAccessibleNames()
         {Label_rx1, Text::ReceiveLampName}, {Shape_tx1, Text::TransmitLampName}, {Label_tx1, Text::TransmitLampName},
         {Image2, Text::LogoName},           {Panel3, Text::LogPanelName},       {Memo1, Text::LogName},
         {ZpEditSample, Text::SampleBoxName}, {Panel2, Text::FilePanelName},     {Panel5, Text::KeyPadName},
-        {Image1, Text::RemotePictureName},  {ButtonListCb, Text::KeyListName},  {Edit1, Text::KeyCodeName}};
+        {Image1, Text::RemotePictureName},  {ButtonListCb, Text::KeyListName},  {Edit1, Text::KeyCodeName},
+        {LanguageBtn, Text::LanguageButtonName}};
     for (const auto &[control, key] : named)
         control->setAccessibleName(t[key]);
 

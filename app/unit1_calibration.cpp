@@ -6,7 +6,6 @@
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
 #include "calibration/backed_up_write.h"
-#include "calibration/calibration_messages.h"
 #include "calibration/controller_requests.h"
 #include "calibration/pose_move.h"
 #include "calibration/zero_point_file.h"
@@ -21,6 +20,7 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -84,6 +84,15 @@ void moveTickedPose(TForm1 &w, const PoseBoxes &boxes, int n, int T)
         w.MoveToZeroPose(n, T, MoveMode);
     if (boxes.basic->isChecked())
         w.MoveToBasicPose(n, T, MoveMode);
+}
+
+// "Zero Point data invalid" when a box is empty, with the servo and what to do.
+void showRowInvalid(TForm1 &w, const BoxTexts &texts)
+{
+    const auto empty = std::find_if(texts.begin(), texts.end(), [](const QString &t) { return t.isEmpty(); });
+    w.messages().ShowMessage(&w, w.uiTexts[Text::RowInvalid] + QLatin1Char('\n')
+                                     + w.uiTexts[Text::RowInvalidHint].arg(int(empty - texts.begin()))
+                                           .arg(w.uiTexts[Text::ReadCaption]));
 }
 
 // A read failed on three corrupted replies (wrong checksums from a
@@ -153,7 +162,7 @@ public:
     void zeroPointsReady() override { QCoreApplication::processEvents(); }
     QString boxText(int servo) const override { return w_.ZpEdits[std::size_t(servo)]->text(); }
     void showMessage(const QString &text) override { w_.messages().ShowMessage(&w_, text); }
-    QString silentServoText() const override { return w_.uiTexts[Text::ServoSilentSuffix]; }
+    const UiTexts &texts() const override { return w_.uiTexts; }
     void warnNoisyLine(const ControllerReply &read) override
     {
         logUntrustedReplies(w_, read.checksumWrong, read.noiseBeforeReply);
@@ -201,7 +210,8 @@ void poseBoxClick(TForm1 &w, QCheckBox *self, QCheckBox *other, Pose pose)
 bool portReadyForZeroPoints(TForm1 &w, const PoseBoxes &boxes)
 {
     if (!w.session().port.isOpen()) {
-        w.messages().ShowMessage(&w, CalibrationMessages::PortNotOpen);
+        w.messages().ShowMessage(&w, w.uiTexts[Text::PortNotOpen] + QLatin1Char('\n')
+                                          + w.uiTexts[Text::PortNotOpenHint].arg(w.uiTexts[Text::ManualCaption]));
         return false;
     }
     if (boxes.ticked()) {
@@ -320,10 +330,12 @@ void TForm1::BtZpReadClick()
     if (read.zeroPoints)
         zeroPointsRead(*read.zeroPoints);
     logUntrustedReplies(*this, read.checksumWrong, read.noiseBeforeReply);
-    if (read)
+    if (read) {
         ZpNotWritten = false;
-    else
-        messages().ShowMessage(this, CalibrationMessages::ReadFailed);
+        appendLog(uiTexts[Text::ZeroPointsReadLog].arg(zeroPointRowText(*read.zeroPoints, QLatin1Char(' '))));
+    } else {
+        messages().ShowMessage(this, uiTexts[Text::ReadFailed]);
+    }
 }
 
 void TForm1::BtZpWriteClick()
@@ -337,11 +349,11 @@ void TForm1::BtZpWriteClick()
         return;
     const WriteBuffer buffer = writeBuffer(boxTexts(*this));
     if (buffer.status == WriteBuffer::EmptyBox) {
-        messages().ShowMessage(this, CalibrationMessages::RowInvalid);
+        showRowInvalid(*this, boxTexts(*this));
         return;
     }
     if (buffer.status == WriteBuffer::OutOfRange) {
-        messages().ShowMessage(this, CalibrationMessages::WriteOutOfRange.arg(servoValueList(buffer.outside)));
+        messages().ShowMessage(this, uiTexts[Text::WriteOutOfRange].arg(servoValueList(buffer.outside)));
         return;
     }
     const ZeroPointRow &values = buffer.values;
@@ -362,8 +374,8 @@ void TForm1::BtZpWriteClick()
     // still write, knowingly; the box's default is not to.
     if (write.status == BackedUpWrite::BackupFailed) {
         logUntrustedReplies(*this, write.checksumWrong, write.noiseBeforeReply);
-        if (!messages().confirmRisk(this, CalibrationMessages::noBackupSaved(write.error),
-                                    CalibrationMessages::DoNotWrite, CalibrationMessages::WriteWithoutBackup))
+        if (!messages().confirmRisk(this, uiTexts[Text::NoBackupSaved].arg(write.error),
+                                    uiTexts[Text::DoNotWrite], uiTexts[Text::WriteWithoutBackup]))
             return;
         if (!ApdComPort1.isOpenIn(portSession))
             return; // closed while the box was open: the port-closed handler has reset the window
@@ -378,7 +390,7 @@ void TForm1::BtZpWriteClick()
     case BackedUpWrite::PortLost:
         return; // the port-closed handler has reset the window
     case BackedUpWrite::ReadFailed:
-        messages().ShowMessage(this, CalibrationMessages::NoBackupRead);
+        messages().ShowMessage(this, uiTexts[Text::NoBackupRead]);
         return;
     case BackedUpWrite::BackupFailed:
         return; // only from the first call, handled above
@@ -391,7 +403,7 @@ void TForm1::BtZpWriteClick()
         return;
     }
     case BackedUpWrite::Written:
-        messages().ShowMessage(this, CalibrationMessages::WriteSucceeded);
+        messages().ShowMessage(this, uiTexts[Text::WriteSucceeded]);
         for (std::size_t i = 0; i < values.size(); ++i) {
             RobotZeroPoints[i] = values[i];
             setBoxColor(ZpEdits[i], QColor(Colors::White));
@@ -403,7 +415,7 @@ void TForm1::BtZpWriteClick()
     case BackedUpWrite::EchoMismatch:
     case BackedUpWrite::NoEcho:
         showReadBack(*this, values, write);
-        messages().ShowMessage(this, CalibrationMessages::WriteFailed);
+        messages().ShowMessage(this, uiTexts[Text::WriteFailed]);
         break;
     }
     QCoreApplication::processEvents();
@@ -471,7 +483,7 @@ void TForm1::BtLoadFileClick()
         return;
     }
     if (file.status == ZeroPointFileLoad::Invalid) {
-        messages().ShowMessage(this, CalibrationMessages::FileInvalid);
+        messages().ShowMessage(this, uiTexts[Text::FileInvalid]);
         return;
     }
     loadValues(file.values, true);
@@ -498,11 +510,9 @@ void TForm1::loadValues(const ZeroPointRow &values, bool movePose)
 void TForm1::BtSaveFileClick()
 {
     const BoxTexts texts = boxTexts(*this);
-    for (const QString &text : texts) {
-        if (text.isEmpty()) {
-            messages().ShowMessage(this, CalibrationMessages::RowInvalid);
-            return;
-        }
+    if (std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.isEmpty(); })) {
+        showRowInvalid(*this, texts);
+        return;
     }
     const QString chosen = messages().getSaveFileName(this, SaveFilter);
     if (chosen.isEmpty())
@@ -511,10 +521,12 @@ void TForm1::BtSaveFileClick()
     // chosen (robot.txt saves as robot.INI), so the question names the real one.
     const QString path = zeroPointFilePath(chosen);
     if (QFileInfo(path).isFile()
-        && !messages().askYesNo(this, CalibrationMessages::replaceFileQuestion(path),
-                                CalibrationMessages::ReplaceFileCaption))
+        && !messages().askYesNo(this, uiTexts[Text::ReplaceFileQuestion].arg(QDir::toNativeSeparators(path)),
+                                uiTexts[Text::ReplaceFileCaption]))
         return;
     QString error;
     if (!saveZeroPointFile(path, texts, currentInfo(session(), ComPortCb1A->currentText(), sessionAdapter_), &error))
         messages().showError(this, error);
+    else
+        appendLog(uiTexts[Text::FileSavedLog].arg(QDir::toNativeSeparators(path)));
 }

@@ -372,5 +372,8 @@ void TForm1::BtPortScanClick()
         handshakeEnded(*outcome.handshake);
     if (outcome.result != ScanResult::Found)
         BtPortScan->setEnabled(true);
+    // A scan that found ports but no controller says which it tried.
+    if (outcome.result == ScanResult::NotFound && !outcome.tried.isEmpty())
+        appendLog(uiTexts[Text::ScanNoAnswer].arg(outcome.tried.join(QStringLiteral(", "))));
     QCoreApplication::processEvents();
 }

@@ -51,7 +51,8 @@ void TForm1::setUpKeyboard()
         if (box)
             order << box;
     }
-    order << ButtonListCb << Edit1 << SendBtn;
+    // The language button stands at the start of the bottom row.
+    order << LanguageBtn << ButtonListCb << Edit1 << SendBtn;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

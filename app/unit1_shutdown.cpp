@@ -39,6 +39,7 @@ void TForm1::FormClose()
     settings.portName = ComPortCb1A->currentText();
     settings.baudIndex = BaudRateCb1A->currentIndex();
     settings.adapter = connectedAdapter;
+    settings.language = chosenLanguage_;
     QString error;
     if (writePortSettings(settings, options().settingsPath, options().fallbackSettingsPath, &error).isEmpty())
         messages().showError(this, error); // the window closes all the same

@@ -22,14 +22,23 @@ void applyUiFont(QWidget *control, const UiFont &uiFont)
     control->setProperty(FontCharsetProperty, int(uiFont.charset));
 }
 
-void setCaption(QWidget *control, const QString &text)
+// Returns whether the caption changed.
+bool setCaption(QWidget *control, const QString &text)
 {
-    if (auto *label = qobject_cast<QLabel *>(control))
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        if (label->text() == text)
+            return false;
         label->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+    } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        if (button->text() == text)
+            return false;
         button->setText(text);
-    else if (auto *group = qobject_cast<QGroupBox *>(control))
+    } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
+        if (group->title() == text)
+            return false;
         group->setTitle(text);
+    }
+    return true;
 }
 
 // Labels size themselves to their text, as designed; buttons and boxes keep
@@ -45,6 +54,9 @@ void fitLabel(QWidget *control)
 void TForm1::ApplyUiTexts()
 {
     setWindowTitle(uiTexts[Text::Title]);
+    LanguageBtn->setText(uiTexts[Text::LanguageMenu] + QStringLiteral(": ")
+                         + uiTexts[language_ == Language::English ? Text::EnglishLanguage : Text::KoreanLanguage]);
+    LanguageBtn->setToolTip(uiTexts[Text::LanguageMenu]);
     const std::pair<QWidget *, int> captions[] = {
         {Label2, Text::PortCaption},        {Label3, Text::BaudCaption},
         {BtHandy, Text::ManualCaption},     {BtPortScan, Text::ScanCaption},
@@ -54,7 +66,14 @@ void TForm1::ApplyUiTexts()
         {CBoxRun2, Text::BasicPoseCaption}, {ZpGB, Text::RowCaption},
         {Sbtn_grab1, Text::Grab1Caption},   {Sbtn_grab2, Text::Grab2Caption}};
     for (const auto &[control, key] : captions) {
-        setCaption(control, uiTexts[key]);
+        // A caption left as it is keeps its designed size.
+        if (setCaption(control, uiTexts[key]))
+            fitLabel(control);
+    }
+    // Without a language file the designed fonts stay.
+    if (!fromLanguageFile_)
+        return;
+    for (const auto &[control, key] : captions) {
         applyUiFont(control, uiFont);
         fitLabel(control);
     }

@@ -1,7 +1,6 @@
 #include "calibration/pose_move.h"
 
 #include "core/conversions.h"
-#include "calibration/calibration_messages.h"
 #include "calibration/controller_requests.h"
 #include "calibration/zero_point_rules.h"
 #include "link/comport.h"
@@ -28,7 +27,7 @@ bool ensureZeroPoints(PoseMoveHost &host)
         if (read.lineNoisy() || read.corruptedReplies > 0)
             host.warnNoisyLine(read);
         if (!read.zeroPoints) {
-            host.showMessage(CalibrationMessages::ReadFailed);
+            host.showMessage(host.texts()[Text::ReadFailed]);
             return false;
         }
         enterDirectMode(host.port());
@@ -68,7 +67,7 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
         target[i] = poseTarget(pose, i, StrToInt(host.boxText(i)));
     const std::vector<ServoValue> outside = outsideByteRange(target);
     if (!outside.empty()) {
-        host.showMessage(CalibrationMessages::PoseOutOfRange.arg(servoValueList(outside)));
+        host.showMessage(host.texts()[Text::PoseOutOfRange].arg(servoValueList(outside)));
         return PoseMoveResult::TargetOutOfRange;
     }
 
@@ -78,7 +77,7 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
         if (!port.isOpenIn(session))
             return PoseMoveResult::PortLost;
         if (answer == ServoFrame::NoServoReply) {
-            host.showMessage(CalibrationMessages::SilentServoPrefix + QString::number(i) + host.silentServoText());
+            host.showMessage(host.texts()[Text::SilentServoPrefix] + QString::number(i) + host.texts()[Text::ServoSilentSuffix]);
             return PoseMoveResult::ServoSilent;
         }
         start[i] = answer;

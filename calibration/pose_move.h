@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/interface_texts.h"
 #include "core/zero_point_row.h"
 
 class ComPort;
@@ -25,8 +26,8 @@ public:
     virtual void zeroPointsReady() = 0;
     virtual QString boxText(int servo) const = 0;
     virtual void showMessage(const QString &text) = 0;
-    // Follows "vMD [ " and the servo ID in the message about a silent servo (T23).
-    virtual QString silentServoText() const = 0;
+    // The interface texts of the messages the move shows.
+    virtual const UiTexts &texts() const = 0;
     // Replies to the read made for the move went unused (corrupted ones, or
     // noise before a reply): the log warns that the line may be noisy.
     virtual void warnNoisyLine(const ControllerReply &read) = 0;

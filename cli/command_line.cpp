@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "core/conversions.h"
+#include "core/language_choice.h"
 
 #include <array>
 
@@ -27,7 +28,7 @@ constexpr std::array<CommandName, 12> CommandNames{{
 }};
 
 // Options that take a value, and whether they were given.
-enum class Option { Port, Baud, Values, Out, Trace, Json, DryRun, NoBackup, Help, Version, Unknown };
+enum class Option { Port, Baud, Values, Out, Trace, Json, DryRun, NoBackup, Help, Version, Lang, Unknown };
 
 Option optionNamed(const QString &name)
 {
@@ -51,13 +52,15 @@ Option optionNamed(const QString &name)
         return Option::Help;
     if (name == QLatin1String("--version"))
         return Option::Version;
+    if (name == QLatin1String("--lang"))
+        return Option::Lang;
     return Option::Unknown;
 }
 
 bool takesValue(Option option)
 {
     return option == Option::Port || option == Option::Baud || option == Option::Values || option == Option::Out
-        || option == Option::Trace;
+        || option == Option::Trace || option == Option::Lang;
 }
 
 // How many words the command takes after its name, and what they are called
@@ -283,6 +286,13 @@ ParsedCommandLine parseCommandLine(const QStringList &words)
             break;
         case Option::Version:
             line.version = true;
+            break;
+        case Option::Lang:
+            line.language = languageNamed(value);
+            if (!line.language) {
+                parsed.error = QStringLiteral("--lang: '%1' is not en or ko").arg(value);
+                return parsed;
+            }
             break;
         case Option::Unknown:
             break;

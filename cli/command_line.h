@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+
+#include "core/interface_texts.h"
 #include <optional>
 
 // What the user asked for on the command line. Parsing only reads the words;
@@ -21,6 +23,7 @@ struct CommandLine {
     bool noBackup = false;   // --no-backup: write without saving the robot's values first
     bool help = false;       // --help / -h: explain the command (or the program)
     bool version = false;
+    std::optional<Language> language; // --lang en|ko
 };
 
 struct ParsedCommandLine {

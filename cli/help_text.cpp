@@ -54,6 +54,8 @@ Options:
   --trace FILE  on a robot command: write every frame on the line, decoded,
                 as one JSON object per line (t, dir, hex, what, and the
                 decoded fields) into FILE; "-" writes them to standard error
+  --lang en|ko  the language of messages; default: the window's choice, else
+                the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), else English
   --help, -h    explain the program, or the command given with it
   --version     print the version
 

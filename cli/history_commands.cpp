@@ -2,7 +2,7 @@
 
 #include "calibration/backed_up_write.h"
 #include "calibration/backup_history.h"
-#include "calibration/calibration_messages.h"
+#include "cli/cli_language.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/robot_session.h"
@@ -112,7 +112,7 @@ CommandReport runUndo(const CommandLine &line)
             report.text = differenceTable(QStringLiteral("restored"), last->values, write.before);
             report.fields.insert(QStringLiteral("servos"),
                                  differenceJson(QStringLiteral("restored"), last->values, write.before));
-            printProgress(CalibrationMessages::WriteSucceeded);
+            printProgress(cliTexts()[Text::WriteSucceeded]);
         }
         return outcome;
     });

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/cli_language.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
@@ -91,6 +92,7 @@ int runProgram(const QStringList &arguments)
 {
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     const CommandLine &line = parsed.line;
+    settleCliTexts(line.language);
     if (!parsed.error.isEmpty()) {
         CommandReport report;
         report.exitCode = ExitCode::Usage;

@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 
 #include "calibration/backed_up_write.h"
-#include "calibration/calibration_messages.h"
+#include "cli/cli_language.h"
 #include "calibration/zero_point_file.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
@@ -177,7 +177,7 @@ CommandReport runWrite(const CommandLine &line)
             report.fields.insert(QStringLiteral("readBack"), QJsonValue(QJsonValue::Null));
         if (write.written()) {
             report.text += QStringLiteral("written %1\n").arg(valuesLine(values));
-            printProgress(CalibrationMessages::WriteSucceeded);
+            printProgress(cliTexts()[Text::WriteSucceeded]);
         }
         return outcome;
     });

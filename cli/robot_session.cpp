@@ -1,8 +1,8 @@
 #include "cli/robot_session.h"
 
-#include "calibration/calibration_messages.h"
 #include "calibration/controller_requests.h"
 #include "calibration/pose_move.h"
+#include "cli/cli_language.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/port_choice.h"
@@ -29,7 +29,7 @@ public:
     void zeroPointsReady() override { QCoreApplication::processEvents(); }
     QString boxText(int servo) const override { return s_.boxTexts_[std::size_t(servo)]; }
     void showMessage(const QString &text) override { s_.message_ = text; }
-    QString silentServoText() const override { return s_.texts_[Text::ServoSilentSuffix]; }
+    const UiTexts &texts() const override { return s_.texts_; }
     void warnNoisyLine(const ControllerReply &read) override
     {
         if (read.checksumWrong)
@@ -44,7 +44,7 @@ private:
 };
 
 RobotSession::RobotSession()
-    : texts_(settleUiTexts(languageFilePath()).texts)
+    : texts_(cliTexts())
 {
 }
 
@@ -169,7 +169,7 @@ Outcome RobotSession::readZeroPoints()
     noteReplies(read);
     if (read)
         return {};
-    return lostOr({ExitCode::RobotFailed, CalibrationMessages::ReadFailed});
+    return lostOr({ExitCode::RobotFailed, texts_[Text::ReadFailed]});
 }
 
 Outcome RobotSession::writeZeroPoints(const ZeroPointRow &values, BackupPolicy policy,
@@ -221,7 +221,7 @@ Outcome RobotSession::writeZeroPoints(const ZeroPointRow &values, BackupPolicy p
         return lostOr({ExitCode::RobotFailed,
                        QStringLiteral("the robot's current values could not be read, so no backup could be made; "
                                       "nothing was written (%1)")
-                           .arg(CalibrationMessages::ReadFailed)});
+                           .arg(texts_[Text::ReadFailed])});
     case BackedUpWrite::BackupFailed:
         return {ExitCode::RobotFailed,
                 QStringLiteral("no backup could be made, so nothing was written: %1 (--no-backup writes without one)")
@@ -230,7 +230,7 @@ Outcome RobotSession::writeZeroPoints(const ZeroPointRow &values, BackupPolicy p
     case BackedUpWrite::NoEcho:
         break;
     }
-    QString error = CalibrationMessages::WriteFailed;
+    QString error = texts_[Text::WriteFailed];
     if (write->readBack)
         error += QStringLiteral(" Read back from the robot: %1.").arg(zeroPointRowText(*write->readBack, QLatin1Char(' ')));
     else

@@ -1,6 +1,6 @@
 #include "cli/zero_point_input.h"
 
-#include "calibration/calibration_messages.h"
+#include "cli/cli_language.h"
 #include "calibration/zero_point_file.h"
 #include "core/conversions.h"
 #include "core/ini_file.h"
@@ -97,7 +97,7 @@ ZeroPointInput loadZeroPointInput(const QString &path)
     // Every key passed; the window's loader still decides what the file holds.
     const ZeroPointFileLoad load = loadZeroPointFile(path);
     if (load.status != ZeroPointFileLoad::Loaded)
-        return failure(QStringLiteral("%1: %2").arg(name, CalibrationMessages::FileInvalid));
+        return failure(QStringLiteral("%1: %2").arg(name, cliTexts()[Text::FileInvalid]));
     ZeroPointInput input;
     input.ok = true;
     input.values = load.values;

@@ -2,6 +2,8 @@
 
 #include "core/install_layout.h"
 
+#include "core/built_in_texts.h"
+
 #include "core/conversions.h"
 #include "core/ini_file.h"
 
@@ -10,136 +12,19 @@
 
 namespace {
 
-struct KeyedText {
-    int key;
-    const char16_t *text;
-};
-
-// Message texts used when there is no language file.
-const KeyedText BuiltInTexts[] = {
-    {6, u"PC 케이블로 시리얼 포트와 Zelvaro를 연결하시고, 알맞은 포트를 선택하신 다음 '수동' 또는 '자동'을 누르세요."},
-    {7, u"영점이 기록되지 않았습니다. 종료 하시겠습니까?"},
-    {8, u"종료전 확인"},
-    {9, u"Zelvaro(ORLU)와 통신에 성공하였습니다."},
-    {10, u"에서 메인컨트롤러 검색중..."},
-    {11, u"[컨트롤박스 펌웨어"},
-    {19, u"영점 설정은 ORLU 상태에서만 할 수 있습니다."},
-    {20, u"PF1 버튼을 3초이상 눌러 PF1 LED가 파랑색이 되도록 맞춰주세요."},
-    {21, u"¶¶플랫폼 조회에 실패하였습니다"},
-    {22, u"¶버전 조회에 실패하였습니다."},
-    {23, u" ]이 응답하지 않습니다"},
-    {24, u"사용가능한 COM포트가 없습니다"},
-};
-
-// What a language file gives for a key it lacks; every other key is empty.
-const KeyedText LanguageFileDefaults[] = {
-    {1, u"Zelvaro Zero Point Tool"},
-    {2, u"COM Port"},
-    {3, u"Baudrate"},
-    {4, u"Open/Close"},
-    {5, u"Scan Port"},
-};
-
-// The texts added after T27, each with its built-in Korean text. A language
-// file that lacks one of these keys gets the built-in text too, so no message
-// or name is ever shown empty.
-const KeyedText AddedTexts[] = {
-    {Text::UpDownRefused, u"서보 %1의 값 %2은(는) 범위 %3-%4 밖에 있어, 범위에서 더 멀어지는 클릭은 무시했습니다."},
-    {Text::ClickNotSent, u"서보 %1은(는) 움직이지 않았습니다: 자세 위치 %2이(가) 0-255 밖에 있습니다."},
-    {Text::PoseModeLeft, u"영점 조회/기록을 위해 자세 실행을 해제했습니다."},
-    {Text::NoisyLine, u"%1: 응답 체크섬이 세 번 연속 틀렸습니다. 통신선에 잡음이 있을 수 있으니 값을 다시 읽어 주세요."},
-    {Text::WriteReadBack, u"기록 실패 후 로봇에서 다시 읽은 영점: %1"},
-    {Text::WriteReadBackFailed, u"기록 실패 후 로봇의 영점을 다시 읽지 못했습니다."},
-    {Text::BackupSaved, u"기록 전 로봇의 영점을 백업했습니다: %1"},
-    {Text::LoadChanges, u"불러온 값이 로봇과 다른 서보: %1"},
-    {Text::UnknownPortName, u"'%1'은(는) 이 도구가 열 수 있는 포트 이름이 아닙니다. 목록에 있는 포트를 고르세요."},
-    {Text::PortNoPermission, u"%1: 포트를 열 권한이 없습니다. 장치의 그룹 %2에 사용자를 추가하세요: sudo usermod -aG %2 $USER (다시 로그인한 뒤에 적용됩니다)."},
-    {Text::PortLogInAgain, u"%1: 포트를 열 권한이 아직 없습니다. %2 그룹 추가가 이번 로그인에는 적용되지 않았으니 다시 로그인하세요."},
-    {Text::PortInUseBy, u"%1: 다른 프로그램 %2이(가) 포트를 사용 중입니다. 그 프로그램을 닫은 뒤 다시 연결하세요."},
-    {Text::PortInUse, u"%1: 다른 프로그램이 포트를 사용 중입니다. 그 프로그램을 닫은 뒤 다시 연결하세요."},
-    {Text::PortMissing, u"%1: 그런 장치가 없습니다. 케이블이나 어댑터가 빠졌거나 포트 이름이 틀렸습니다. 연결과 이름을 확인하세요."},
-    {Text::PortOpenFailed, u"%1: 포트를 열 수 없습니다 (%2)."},
-    {Text::AdapterMoved, u"어댑터가 %1에서 %2(으)로 옮겨졌습니다. 포트를 %2(으)로 바꿨습니다."},
-    {Text::AdapterUnplugged, u"%1: 케이블이나 어댑터가 뽑혔습니다. 다시 꽂아 주세요."},
-    {Text::AdapterBack, u"어댑터가 %1(으)로 다시 연결되었습니다. '%2'을(를) 누르면 연결합니다."},
-    {Text::AdapterClaimHint, u"점자 디스플레이 서비스가 USB 시리얼 어댑터를 차지하고 있을 수 있습니다. 그 규칙을 가리려면 sudo ln -s /dev/null /etc/udev/rules.d/%1 을 실행하고 어댑터를 다시 꽂으세요."},
-    {Text::ServoZeroPointName, u"서보 %1 영점"},
-    {Text::ServoUpName, u"서보 %1 올림"},
-    {Text::ServoDownName, u"서보 %1 내림"},
-    {Text::ServoUpDownName, u"서보 %1 올림/내림"},
-    {Text::ServoIdName, u"서보 %1"},
-    {Text::ReceiveLampName, u"수신 표시등"},
-    {Text::TransmitLampName, u"송신 표시등"},
-    {Text::LampOnState, u"켜짐"},
-    {Text::LampOffState, u"꺼짐"},
-    {Text::LogName, u"상태 기록"},
-    {Text::KeyListName, u"키 목록"},
-    {Text::KeyCodeName, u"보낼 키 코드"},
-    {Text::ConnPictureName, u"PC와 로봇을 잇는 케이블 그림"},
-    {Text::ModePictureName, u"컨트롤박스의 PF1 버튼과 LED 그림"},
-    {Text::RobotPictureName, u"서보 번호가 적힌 로봇 그림"},
-    {Text::RemotePictureName, u"리모컨 그림"},
-    {Text::LogoName, u"로고"},
-    {Text::PicturePanelName, u"그림 패널"},
-    {Text::PortPanelName, u"포트 패널"},
-    {Text::LogPanelName, u"기록 패널"},
-    {Text::FilePanelName, u"파일 패널"},
-    {Text::KeyPadName, u"리모컨 키 패드"},
-    {Text::SampleBoxName, u"영점 상자 견본"},
-    {Text::TrimRefusedBusy, u"서보 %1의 값은 바꾸지 않았습니다: 로봇 작업이 진행 중입니다. 작업이 끝난 뒤 다시 조정하세요."},
-    {Text::ChecksumsDiffer, u"%1: 이 컨트롤러는 응답 체크섬을 다른 방식으로 계산합니다. 이 연결에서는 응답을 체크섬 확인 없이 받아들입니다."},
-    {Text::SettingsElsewhere, u"설정은 %1에 저장됩니다. 프로그램 옆의 %2에는 쓸 수 없습니다."},
-    {Text::PressRefusedBusy, u"\"%1\"을(를) 실행하지 않았습니다: 로봇 작업이 진행 중입니다. 작업이 끝난 뒤 다시 누르세요."},
-    {Text::NoiseBeforeReply, u"%1: 컨트롤러의 응답 앞에 응답이 아닌 바이트가 왔습니다. 그 응답은 쓰지 않았습니다. 통신선에 잡음이 있을 수 있으니 값을 다시 읽어 주세요."},
-    {Text::RobotChangedSinceRead, u"아무것도 기록하지 않았습니다: 로봇의 영점이 앞서 조회한 값과 다릅니다 (서보 %1). 영점 조회를 다시 한 뒤 조정하고 기록하세요."},
-    {Text::OldValuesUnset, u"기록 전 로봇의 영점에 0(설정 안 됨)이 있습니다 (서보 %1). 백업에 그대로 남으며 0으로 다시 기록됩니다."},
-    {Text::TrafficWindowTitle, u"통신 모니터"}, // Traffic monitor
-    {Text::TrafficTimeColumn, u"시간 (ms)"}, // ms
-    {Text::TrafficDirectionColumn, u"방향"}, // Direction
-    {Text::TrafficBytesColumn, u"바이트"}, // Bytes
-    {Text::TrafficMeaningColumn, u"의미"}, // Meaning
-    {Text::TrafficSent, u"송신"}, // Sent
-    {Text::TrafficReceived, u"수신"}, // Received
-    {Text::TrafficPause, u"일시 정지"}, // Pause
-    {Text::TrafficClear, u"지우기"}, // Clear
-    {Text::TrafficFilterName, u"종류"}, // Kind
-    {Text::TrafficAllKinds, u"모든 종류"}, // All kinds
-    {Text::TrafficPackets, u"패킷"}, // Packets
-    {Text::TrafficKeys, u"리모컨 키"}, // Remote keys
-    {Text::TrafficServoFrames, u"서보 프레임"}, // Servo frames
-    {Text::TrafficLeaveDirect, u"직접 모드 해제"}, // Leave direct mode
-    {Text::TrafficAnswers, u"서보 응답"}, // Servo answers
-    {Text::TrafficJunk, u"프레임이 아닌 바이트"}, // Junk bytes
-    {Text::TrafficCopy, u"복사"}, // Copy
-    {Text::TrafficSaveText, u"텍스트로 저장"}, // Save as text
-    {Text::TrafficSaveJson, u"JSON 줄로 저장"}, // Save as JSON lines
-    {Text::TrafficCounts, u"%1행, 버린 행 %2"}, // %1 rows, %2 dropped
-    {Text::TrafficTableName, u"통신 기록"}, // Traffic on the line
-    {Text::TrafficSaveFailed, u"저장하지 못했습니다: %1"}, // Could not save: %1
-    {Text::HistoryWindowTitle, u"영점 이력"}, // Zero-point history
-    {Text::HistoryTimeColumn, u"시간"}, // Time
-    {Text::HistoryPortColumn, u"포트"}, // Port
-    {Text::HistoryAdapterColumn, u"어댑터"}, // Adapter
-    {Text::HistoryFirmwareColumn, u"펌웨어"}, // Firmware
-    {Text::HistoryResultColumn, u"결과"}, // Result
-    {Text::HistoryDiffersColumn, u"다른 서보"}, // Servos differing
-    {Text::HistoryServoColumn, u"서보"}, // Servo
-    {Text::HistoryValueColumn, u"기록 값"}, // Value then
-    {Text::HistoryRobotColumn, u"로봇 값"}, // Robot now
-    {Text::HistoryDifferenceColumn, u"차이"}, // Difference
-    {Text::HistoryRestore, u"복원"}, // Restore
-    {Text::HistoryUndo, u"마지막 기록 취소"}, // Undo last write
-    {Text::HistoryLoad, u"입력란에 불러오기"}, // Load into boxes
-    {Text::HistoryThisRobot, u"이 로봇만"}, // This robot only
-    {Text::HistoryListName, u"백업 목록"}, // Backups
-    {Text::HistoryDiffName, u"서보별 차이"}, // Difference per servo
-    {Text::NothingToUndo, u"되돌릴 기록이 없습니다: %1에 대한 기록 전 백업이 없습니다."}, // Nothing to undo for %1
-    {Text::ViewTrafficAction, u"통신 모니터 열기"}, // Open traffic monitor
-    {Text::ViewHistoryAction, u"영점 이력 열기"}, // Open zero-point history
-    {0, nullptr}, // placeholder; entries go above it, in key order
-};
-
-const char16_t *const BuiltInTitle = u"Zelvaro 영점 도구";
+// The built-in texts of a language, indexed by key.
+const UiTexts &builtInTexts(Language language)
+{
+    static const auto fill = [](TextTable table) {
+        UiTexts texts;
+        for (std::size_t i = 0; i < table.size; ++i)
+            texts.set(table.entries[i].key, QString::fromUtf16(table.entries[i].text));
+        return texts;
+    };
+    static const UiTexts korean = fill(koreanTextTable());
+    static const UiTexts english = fill(englishTextTable());
+    return language == Language::English ? english : korean;
+}
 
 QString versionSuffix()
 {
@@ -147,10 +32,10 @@ QString versionSuffix()
 }
 
 // A whole number read from the file, or def when the text is not one.
-int readNumber(const IniFile &file, const QString &key, int def)
+int readNumber(const IniFile &file, const QString &section, const QString &key, int def)
 {
     int value = def;
-    if (!TryStrToInt(file.readString(QStringLiteral("CONFIG"), key, QString::number(def)), &value))
+    if (!TryStrToInt(file.readString(section, key, QString::number(def)), &value))
         return def;
     return value;
 }
@@ -180,47 +65,46 @@ QString languageFilePath()
     return beside;
 }
 
-SettledTexts settleUiTexts(const QString &languageFilePath)
+QString builtInText(Language language, int key)
+{
+    return builtInTexts(language)[key];
+}
+
+SettledTexts settleUiTexts(const QString &languageFilePath, Language language)
 {
     // An empty or unreadable file counts as present; a folder, FIFO or device
     // under that name, or a file too large to be one, counts as missing.
     FileRead::Status status = FileRead::Missing;
     QString error;
-    const IniFile file = IniFile::load(languageFilePath, &status, &error);
-    if (status == FileRead::Read || status == FileRead::Unreadable)
-        return languageFileTexts(file);
-
+    if (!languageFilePath.isEmpty()) {
+        const IniFile file = IniFile::load(languageFilePath, &status, &error);
+        if (status == FileRead::Read || status == FileRead::Unreadable)
+            return languageFileTexts(file, language);
+    }
     SettledTexts settled;
     settled.refusal = error;
-    settled.texts.set(1, QString::fromUtf16(BuiltInTitle) + versionSuffix());
-    for (const KeyedText &t : BuiltInTexts)
-        settled.texts.set(t.key, QString::fromUtf16(t.text));
-    for (const KeyedText &t : AddedTexts) {
-        if (t.text)
-            settled.texts.set(t.key, QString::fromUtf16(t.text));
-    }
+    settled.texts = builtInTexts(language);
+    settled.texts.set(Text::Title, settled.texts[Text::Title] + versionSuffix());
     return settled;
 }
 
-SettledTexts languageFileTexts(const IniFile &file)
+SettledTexts languageFileTexts(const IniFile &file, Language language)
 {
     SettledTexts settled;
     settled.fromLanguageFile = true;
     settled.font.name = file.readString(QStringLiteral("CONFIG"), QStringLiteral("FONT"), QStringLiteral("Arial"));
     // A number that is not a whole number falls back to its default.
-    settled.font.charset = lowByte(readNumber(file, QStringLiteral("CHSET"), 1));
-    settled.font.size = readNumber(file, QStringLiteral("FSIZE"), 8);
+    settled.font.charset = lowByte(readNumber(file, QStringLiteral("CONFIG"), QStringLiteral("CHSET"), 1));
+    settled.font.size = readNumber(file, QStringLiteral("CONFIG"), QStringLiteral("FSIZE"), 8);
 
-    QString defaults[UiTexts::Count + 1];
-    for (const KeyedText &t : LanguageFileDefaults)
-        defaults[t.key] = QString::fromUtf16(t.text);
-    for (const KeyedText &t : AddedTexts) {
-        if (t.text)
-            defaults[t.key] = QString::fromUtf16(t.text);
-    }
+    // A key the file lacks, or gives no text, keeps the built-in text: a
+    // partial file, or one left empty, never blanks a caption or a message.
+    settled.texts = builtInTexts(language);
     for (int key = 1; key <= UiTexts::Count; ++key) {
-        settled.texts.set(key, file.readString(QStringLiteral("TEXT"), QStringLiteral("T%1").arg(key), defaults[key]));
+        const QString text = file.readString(QStringLiteral("TEXT"), QStringLiteral("T%1").arg(key), QString());
+        if (!text.isEmpty())
+            settled.texts.set(key, text);
     }
-    settled.texts.set(1, settled.texts[1] + versionSuffix());
+    settled.texts.set(Text::Title, settled.texts[Text::Title] + versionSuffix());
     return settled;
 }

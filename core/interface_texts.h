@@ -18,7 +18,8 @@ struct UiFont {
 
 // The keys of the translatable interface texts: T1 .. T27 as the window has
 // always had them, then the texts added since (T28 on), each with a built-in
-// Korean text in interface_texts.cpp.
+// text in both languages (texts_korean.cpp, texts_english.cpp). A new key is
+// one line here and one line in each table.
 namespace Text {
 enum Key : int {
     Title = 1,             // window title; " v" and the version are appended
@@ -97,6 +98,33 @@ enum Key : int {
     ChecksumsDiffer,         // log: the controller on port %1 computes reply checksums its own way; replies taken as they come
     SettingsElsewhere,       // log: the settings are kept in %1, since %2 (beside the program) cannot be written
     PressRefusedBusy,        // log: the press of button %1 did nothing, a robot operation is running
+    // The zero-point messages (fixed English in the Korean built-in too).
+    PortNotOpen,             // "ZLM port is not opened."
+    ReadFailed,              // "Zero Point reading failed"
+    RowInvalid,              // "Zero Point data invalid"
+    WriteSucceeded,          // "Zero Point writing successful!"
+    WriteFailed,             // "Zero Point writing failed."
+    FileInvalid,             // "Zero Point Data invalid."
+    SilentServoPrefix,       // "vMD [ ", before the servo ID and ServoSilentSuffix
+    NoBackupRead,            // the robot's values could not be read for the backup; nothing written
+    NoBackupSaved,           // %1 the reason: no backup saved; ask whether to write without one
+    DoNotWrite,              // button: the safe answer to NoBackupSaved
+    WriteWithoutBackup,      // button: the risky answer
+    WriteOutOfRange,         // %1 "servo N = value, ...": nothing written
+    PoseOutOfRange,          // %1 "servo N = value, ...": pose not started
+    ReplaceFileCaption,      // title of the question before a save replaces a file
+    ReplaceFileQuestion,     // %1 the file: replace its zero points?
+    // What to do next, shown after the message it explains.
+    PortNotOpenHint,         // %1 the caption of BtHandy: connect first
+    RowInvalidHint,          // %1 the first servo whose box is empty, %2 the caption of BtZpRead
+    ScanNoAnswer,            // log: %1 the ports tried; none answered
+    ZeroPointsReadLog,       // log: %1 the sixteen values just read
+    FileSavedLog,            // log: %1 the file the zero points were saved to
+    // The language menu (the log's context menu and the language button).
+    LanguageMenu,            // its title and the button's tooltip
+    KoreanLanguage,          // the menu entry for Korean (named in Korean in both tables)
+    EnglishLanguage,         // the menu entry for English
+    LanguageButtonName,      // accessible name of the language button
     NoiseBeforeReply,        // log: "%1: bytes that start no reply came before the controller's reply; it was not used. The line may be noisy: read the values again."
     RobotChangedSinceRead,   // box: "Nothing was written: the robot's zero points differ from the ones read before, at servo %1. Read them again (Read), then trim and write."
     OldValuesUnset,          // log: "The robot's values before this write hold 0 (unset) at servo %1; the backup keeps them and writes them back as 0."
@@ -148,6 +176,13 @@ enum Key : int {
 };
 } // namespace Text
 
+// The built-in languages. The Korean one is the designed interface.
+enum class Language { Korean, English };
+
+// The built-in text of a key in a language, T1 without the version; empty
+// for an unknown key.
+QString builtInText(Language language, int key);
+
 // The translatable interface texts, keyed T1 .. T<Text::Last>.
 class UiTexts {
 public:
@@ -173,15 +208,15 @@ struct SettledTexts {
 // program without one there, the one in its data folder (share/zeropoint).
 QString languageFilePath();
 
-// Chooses the interface texts at start-up. When a file stands at
-// languageFilePath (an empty or unreadable one included, but not a folder,
-// FIFO or device, nor a file over the size limit), the font and the
-// texts T1 to T27 come from it, with the defaults of a missing key; otherwise
-// T1 and the message texts are the built-in Korean ones, the captions T2-T5,
-// T12-T18 and T25-T27 stay empty so the window keeps its designed captions,
-// and the font stays empty. T1 ends with " v" and the program version either way.
-SettledTexts settleUiTexts(const QString &languageFilePath);
+// Chooses the interface texts: every key holds the built-in text of language,
+// except where a file standing at languageFilePath (an empty or unreadable one
+// included, but not a folder, FIFO or device, nor a file over the size limit)
+// gives a non-empty text for it; the font comes from that file too, and stays
+// empty without one. An empty path reads no file. No text is ever empty, so
+// no caption is ever blank. T1 ends with " v" and the program version.
+SettledTexts settleUiTexts(const QString &languageFilePath, Language language = Language::Korean);
 
 class IniFile;
-// The texts and font of a language file that is present.
-SettledTexts languageFileTexts(const IniFile &file);
+// The texts and font of a language file that is present, over the built-in
+// texts of language.
+SettledTexts languageFileTexts(const IniFile &file, Language language = Language::Korean);

@@ -4,6 +4,7 @@
 
 #include "core/conversions.h"
 #include "core/ini_file.h"
+#include "core/language_choice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,8 @@ const QString BaudKey = QStringLiteral("Baud rate A");
 const QString VendorKey = QStringLiteral("Adapter vendor");
 const QString ProductKey = QStringLiteral("Adapter product");
 const QString SerialKey = QStringLiteral("Adapter serial");
+const QString InterfaceSection = QStringLiteral("Interface");
+const QString LanguageKey = QStringLiteral("Language");
 
 // The settings of the file at path, or nothing when it cannot be read.
 std::optional<IniFile> readable(const QString &path, QStringList *refused)
@@ -51,6 +54,8 @@ bool writeTo(const PortSettings &settings, const QString &path, QString *error)
         file.writeString(Section, ProductKey, adapter.isValid() ? usbIdText(adapter.productId) : QString());
         file.writeString(Section, SerialKey, adapter.isValid() ? adapter.serialNumber : QString());
     }
+    if (settings.language)
+        file.writeString(InterfaceSection, LanguageKey, languageCode(*settings.language));
     return file.save(path, error);
 }
 
@@ -99,6 +104,7 @@ PortSettings readPortSettings(const QString &path, const QString &fallback, QStr
     adapter.serialNumber = file.readString(Section, SerialKey, QString());
     if (adapter.isValid())
         settings.adapter = adapter;
+    settings.language = languageNamed(file.readString(InterfaceSection, LanguageKey, QString()));
     return settings;
 }
 

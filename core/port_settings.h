@@ -1,5 +1,6 @@
 #pragma once
 #include "core/adapter_identity.h"
+#include "core/interface_texts.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,10 +12,14 @@
 // adapter: the USB adapter of the last successful handshake ("Adapter vendor",
 // "Adapter product", "Adapter serial"); none when the file holds none, and
 // when writing, none leaves the file's keys as they are.
+// language: the interface language chosen in the window ("Language" in
+// section "Interface", "ko" or "en"); none when the file holds no known one,
+// and when writing, none leaves the key as it is.
 struct PortSettings {
     QString portName = QStringLiteral("COM1");
     int baudIndex = 12;
     std::optional<AdapterIdentity> adapter;
+    std::optional<Language> language;
 };
 
 // The program file's path with its extension replaced by ".INI" (added when it

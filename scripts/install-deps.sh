@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqt6svg6 libqt6svgwidgets6 qt6-qpa-plugins
   fonts-nanum
+  qt6-translations-l10n
   xvfb xauth
 )
 

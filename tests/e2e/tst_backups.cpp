@@ -4,7 +4,7 @@
 #include "app/history_window.h"
 #include "app/updown_button.h"
 #include "calibration/backup_file.h"
-#include "calibration/calibration_messages.h"
+#include "core/interface_texts.h"
 #include "calibration/info_section.h"
 #include "core/ini_file.h"
 #include "support/window_controls.h"
@@ -74,7 +74,7 @@ private slots:
         ui(w).UpDown3->clickHalf(UpDownButton::Up);   // 71
         ui(w).UpDown12->clickHalf(UpDownButton::Down); // 124
         ui(w).BtZpWrite->click();
-        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        QCOMPARE(b.fx.boxes.messages, QStringList{builtInText(Language::Korean, Text::WriteSucceeded)});
         ZeroPointRow written = robot;
         written[3] = 71;
         written[12] = 124;
@@ -103,7 +103,7 @@ private slots:
                  w.uiTexts[Text::LoadChanges].arg(QString::fromUtf16(u"3: 71\u219270, 12: 124\u2192125")));
         b.fx.boxes.messages.clear();
         ui(w).BtZpWrite->click();
-        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        QCOMPARE(b.fx.boxes.messages, QStringList{builtInText(Language::Korean, Text::WriteSucceeded)});
         QCOMPARE(row(b.robot->zeroPoints()), robot);
         QCOMPARE(home.files().size(), 2); // the undo has a backup of its own
 
@@ -155,7 +155,7 @@ private slots:
 
         b.fx.boxes.messages.clear();
         history->findChild<QAbstractButton *>(QStringLiteral("HistoryUndo"))->click();
-        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        QCOMPARE(b.fx.boxes.messages, QStringList{builtInText(Language::Korean, Text::WriteSucceeded)});
         QCOMPARE(row(b.robot->zeroPoints()), first);
         QCOMPARE(home.files().size(), 3); // the undo is backed up too
         QCOMPARE(int(history->entries().size()), 3);
@@ -184,7 +184,7 @@ private slots:
         b.robot->setConfig(config);
         ui(w).UpDown0->clickHalf(UpDownButton::Up);
         ui(w).BtZpWrite->click();
-        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteFailed});
+        QCOMPARE(b.fx.boxes.messages, QStringList{builtInText(Language::Korean, Text::WriteFailed)});
         QCOMPARE(home.files().size(), 1);
         const IniFile file = IniFile::load(home.folder() + QLatin1Char('/') + home.files().first());
         QCOMPARE(readInfoSection(file).result, result);
@@ -234,7 +234,7 @@ private slots:
         const QStringList question = b.fx.boxes.riskQuestions.value(0).split(QLatin1Char('|'));
         QCOMPARE(b.fx.boxes.riskQuestions.size(), 1);
         QVERIFY2(question.first().contains(QDir::toNativeSeparators(folder)), qPrintable(question.first()));
-        QCOMPARE(question.mid(1), (QStringList{QStringLiteral("Do not write"), QStringLiteral("Write without a backup")}));
+        QCOMPARE(question.mid(1), (QStringList{QString::fromUtf8("기록하지 않음"), QString::fromUtf8("백업 없이 기록")}));
         if (!writeAnyway) {
             QVERIFY(b.fx.boxes.messages.isEmpty());
             QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B"})); // the read, and no write
@@ -244,7 +244,7 @@ private slots:
         }
         ZeroPointRow written = Robot;
         written[0] = std::uint8_t(Robot[0] + 1);
-        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::WriteSucceeded});
+        QCOMPARE(b.fx.boxes.messages, QStringList{builtInText(Language::Korean, Text::WriteSucceeded)});
         QCOMPARE(b.wordsSoFar(), QStringList({"L", "P0B", "P0E"}));
         QCOMPARE(row(b.robot->zeroPoints()), written);
         QCOMPARE(w.session().zeroPoints, written);

@@ -64,8 +64,12 @@ private slots:
         QVERIFY2(b.connect(Robot), qPrintable(b.problem));
         TForm1 &w = *b.w;
 
+        const int logged = w.logLines().size();
         ui(w).BtZpRead->click();
         QVERIFY(b.fx.boxes.messages.isEmpty());
+        // One log line says what was read.
+        QCOMPARE(w.logLines().mid(logged),
+                 QStringList{QString::fromUtf8("로봇의 영점을 읽었습니다: ") + numbers(Robot).join(QLatin1Char(' '))});
         QCOMPARE(w.session().zeroPoints, Robot);
         QCOMPARE(texts(w), numbers(Robot));
         QCOMPARE(colours(w), QList<QColor>(16, QColor(Colors::White)));
@@ -107,8 +111,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("error");
-        QTest::newRow("right after start-up: all empty") << -1 << "" << "Zero Point data invalid" << "";
-        QTest::newRow("one empty") << 15 << "" << "Zero Point data invalid" << "";
+        // The message names the first empty box.
+        QTest::newRow("right after start-up: all empty") << -1 << "" << "Zero Point data invalid\n서보 0의" << "";
+        QTest::newRow("one empty") << 15 << "" << "Zero Point data invalid\n서보 15의" << "";
         QTest::newRow("not a number") << 7 << "8x" << "" << "'8x' is not a valid integer value";
     }
     void writeStopsAtAnEmptyOrBadBox()
@@ -125,7 +130,12 @@ private slots:
             w.ZpEdits[std::size_t(box)]->setText(text);
         }
         ui(w).BtZpWrite->click();
-        QCOMPARE(b.fx.boxes.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        if (message.isEmpty()) {
+            QCOMPARE(b.fx.boxes.messages, QStringList());
+        } else {
+            QCOMPARE(b.fx.boxes.messages.size(), 1);
+            QVERIFY2(b.fx.boxes.messages.first().startsWith(message), qPrintable(b.fx.boxes.messages.first()));
+        }
         QCOMPARE(b.fx.boxes.errors, error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(b.wordsSoFar(), QStringList{"L"}); // the leave frame, and no write request
         QCOMPARE(toRow(b.robot->zeroPoints()), Robot);

@@ -103,6 +103,9 @@ public:
     QTemporaryDir home;
     QString program = QStringLiteral(ZP_CLI_PROGRAM);
     QStringList ports; // ZEROPOINT_PORTS, when not empty
+    // The locale variables the program sees, in place of the machine's
+    // (LANGUAGE, LC_ALL, LC_MESSAGES, LANG); an empty one is left out.
+    QMap<QString, QString> locale{{QStringLiteral("LANG"), QStringLiteral("C.UTF-8")}};
     QString outputFile; // where standard output goes instead of a pipe, when not empty
 
     QString backupFolder() const { return home.filePath(QStringLiteral("data/zeropoint/backups")); }
@@ -115,6 +118,10 @@ public:
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.remove(QStringLiteral("ZEROPOINT_PORTS"));
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            env.remove(QLatin1String(name));
+        for (auto it = locale.cbegin(); it != locale.cend(); ++it)
+            env.insert(it.key(), it.value());
         if (!ports.isEmpty())
             env.insert(QStringLiteral("ZEROPOINT_PORTS"), ports.join(QDir::listSeparator()));
         process_->setProcessEnvironment(env);
@@ -420,7 +427,7 @@ private slots:
             if (!word.startsWith(QLatin1Char('S')))
                 sent << word;
         QCOMPARE(sent, (QStringList{"L", "P12"} + words));
-        const QString note = settleUiTexts(QString()).texts[Text::ChecksumsDiffer].arg(portOf(*robot));
+        const QString note = settleUiTexts(QString(), Language::English).texts[Text::ChecksumsDiffer].arg(portOf(*robot));
         QCOMPARE(run.err.count(note), noted ? 1 : 0);
         const QJsonObject json = run.json();
         if (exitCode == 0) {
@@ -754,7 +761,7 @@ private slots:
         QTest::newRow("unknown option") << "" << QStringList{"read", "--verbose"} << 2 << "unknown option '--verbose'"
                                         << QStringList{};
         // A port that cannot be opened gets the line the window's log shows.
-        const UiTexts texts = settleUiTexts(QString()).texts;
+        const UiTexts texts = settleUiTexts(QString(), Language::English).texts;
         QTest::newRow("absent port") << "absent" << QStringList{"read"} << 3
                                      << texts[Text::PortMissing].arg(QStringLiteral("/dev/zeropoint-absent-port"))
                                      << QStringList{};
@@ -851,6 +858,63 @@ private slots:
         const CliRun run = cli.run({"read"});
         QVERIFY2(run.exitCode == 0, qPrintable(run.problem()));
         QCOMPARE(QString::fromUtf8(run.out), joined(Robot, QLatin1Char(' ')) + QLatin1Char('\n'));
+    }
+
+    // Results, progress and errors are English unless Korean is chosen: by
+    // --lang, by the window's choice in its settings file, or by the locale.
+    void languageOfTheOutput_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("language"); // LANGUAGE
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("windowChoice"); // "Language" in the settings file
+        QTest::addColumn<bool>("korean");
+        QTest::newRow("English locale") << "en_US.UTF-8" << "" << QStringList() << QByteArray() << false;
+        QTest::newRow("C locale") << "C.UTF-8" << "" << QStringList() << QByteArray() << false;
+        QTest::newRow("German locale") << "de_DE.UTF-8" << "" << QStringList() << QByteArray() << false;
+        QTest::newRow("Korean locale") << "ko_KR.UTF-8" << "" << QStringList() << QByteArray() << true;
+        QTest::newRow("LANGUAGE before LANG") << "en_US.UTF-8" << "ko:en" << QStringList() << QByteArray() << true;
+        QTest::newRow("--lang ko in an English locale")
+            << "en_US.UTF-8" << "" << QStringList{"--lang", "ko"} << QByteArray() << true;
+        QTest::newRow("--lang en over the window's choice")
+            << "ko_KR.UTF-8" << "" << QStringList{"--lang=en"} << QByteArray("ko") << false;
+        QTest::newRow("the window's choice over the locale")
+            << "en_US.UTF-8" << "" << QStringList() << QByteArray("ko") << true;
+    }
+    void languageOfTheOutput()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, language);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, windowChoice);
+        QFETCH(bool, korean);
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        cli.locale = {{QStringLiteral("LANG"), lang}};
+        if (!language.isEmpty())
+            cli.locale.insert(QStringLiteral("LANGUAGE"), language);
+        if (!windowChoice.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(cli.configFile()).absolutePath()));
+            QFile f(cli.configFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Interface]\r\nLanguage=" + windowChoice + "\r\n");
+        }
+        const auto hangul = [](const QString &text) {
+            return std::any_of(text.begin(), text.end(),
+                               [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+        };
+        // A read tells its progress on stderr; a port that is not there gives
+        // an error, in the JSON report too.
+        const CliRun read = cli.run(QStringList{"read", "--port", portOf(*robot)} + options);
+        QVERIFY2(read.exitCode == 0, qPrintable(read.problem()));
+        QCOMPARE(hangul(read.err), korean);
+        QVERIFY2(!read.err.trimmed().isEmpty(), "no progress was told");
+        const CliRun missing = cli.run(QStringList{"read", "--port", "/dev/zeropoint-no-such-port", "--json"} + options);
+        QCOMPARE(missing.exitCode, 3);
+        QCOMPARE(hangul(missing.json().value("error").toString()), korean);
+        QVERIFY(missing.json().contains("ok")); // the keys stay the same
+        QVERIFY(!hangul(QString::fromUtf8(read.out)));
     }
 
     void scanFindsTheRobot()

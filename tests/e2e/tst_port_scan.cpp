@@ -348,7 +348,7 @@ private slots:
         PortEvents events(w);
         QCOMPARE(scanLongerThanOneProbe(w), QString());
         QVERIFY(events.opened.isEmpty());
-        QCOMPARE(notConnectedMismatch(w), QString());
+        QCOMPARE(notConnectedMismatch(w, {w.uiTexts[Text::ScanNoAnswer].arg(ports.join(QStringLiteral(", ")))}), QString());
         QCOMPARE(ui(w).ComPortCb1A->currentText(), ports.last());
         QVERIFY(fx.boxes.messages.isEmpty());
         for (const sim::VirtualRobot *robot : robots) {
@@ -383,10 +383,13 @@ private slots:
         QCOMPARE(items(ui(w).ComPortCb1A), QStringList{b.device()});
         QVERIFY(events.opened.isEmpty());
         const QStringList why = w.logLines().mid(1);
-        QCOMPARE(why.size(), 3);
+        QCOMPARE(why.size(), 4);
         QCOMPARE(why[0], w.uiTexts[Text::PortMissing].arg(absent));
         QCOMPARE(why[1], w.uiTexts[Text::PortInUseBy].arg(held.slavePath(), thisProgram()));
         QCOMPARE(why[2], w.uiTexts[Text::UnknownPortName].arg(unknown));
+        // The scan ends by naming the ports it tried, none of which answered.
+        QCOMPARE(why[3], QString::fromUtf8("자동 검색: %1 포트를 시도했지만 응답한 컨트롤러가 없습니다. "
+                                           "케이블과 전원을 확인하세요.").arg(b.device()));
         QCOMPARE(notConnectedMismatch(w, why), QString());
     }
 

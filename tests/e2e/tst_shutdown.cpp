@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cerrno>
 #include <QTimer>
 
 namespace {
@@ -145,10 +146,11 @@ private slots:
         w.show();
         ui(w).ComPortCb1A->setEditText(QStringLiteral("COM3"));
         QVERIFY(w.close());
-        QCOMPARE(boxes.errors, QStringList{QStringLiteral("Cannot write %1: No space left on device\n"
-                                                          "Cannot write %2: No space left on device")
+        // The system's reason as Qt words it in the window's language.
+        QCOMPARE(boxes.errors, QStringList{QStringLiteral("Cannot write %1: %3\nCannot write %2: %3")
                                                .arg(QDir::toNativeSeparators(options.settingsPath),
-                                                    QDir::toNativeSeparators(options.fallbackSettingsPath))});
+                                                    QDir::toNativeSeparators(options.fallbackSettingsPath),
+                                                    qt_error_string(ENOSPC))});
         QFile file(options.settingsPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);

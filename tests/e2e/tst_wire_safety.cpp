@@ -6,7 +6,7 @@
 #include "support/zero_point_row.h"
 #include "app/box_colors.h"
 #include "app/updown_button.h"
-#include "calibration/calibration_messages.h"
+#include "core/interface_texts.h"
 #include "support/robot_window.h"
 
 #include <QTest>
@@ -256,7 +256,7 @@ private slots:
 
         ui(w).BtZpWrite->click();
         QCOMPARE(b.wordsSoFar(), (QStringList{"L", "P0B", "P0B", "P0B"}));
-        QCOMPARE(b.fx.boxes.messages, QStringList{CalibrationMessages::NoBackupRead});
+        QCOMPARE(b.fx.boxes.messages, QStringList{builtInText(Language::Korean, Text::NoBackupRead)});
         QCOMPARE(b.robot->zeroPoints(), Robot);
         QCOMPARE(w.session().zeroPoints, Robot);
     }
@@ -434,7 +434,7 @@ private slots:
             << "ignored" << QStringList{"L", "P0B", "P0E", "P0B"} << false << failed;
         // A silent controller fails the backup's read already: nothing is written.
         QTest::newRow("controller silent") << "silent" << QStringList{"L", "P0B"} << false
-                                           << CalibrationMessages::NoBackupRead;
+                                           << builtInText(Language::Korean, Text::NoBackupRead);
     }
     void failedWriteReadsTheRobotBack()
     {

@@ -23,6 +23,8 @@ TForm1 &WindowFixture::create()
     options.languageFilePath = languagePath();
     options.messages = &boxes;
     options.ports = ports;
+    options.locale = locale;
+
     form = std::make_unique<TForm1>(options);
     return *form;
 }

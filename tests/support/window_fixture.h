@@ -15,6 +15,9 @@ struct WindowFixture {
     // braille-display rule is ever found, so messages do not depend on the
     // machine. Set parts before create().
     PortEnvironment ports{{}, {}, [] { return QString(); }};
+    // The locale the window sees: none names a language unless a test sets
+    // one, so the texts do not depend on the machine.
+    LocaleVariables locale;
 
     QString settingsPath() const { return dir.filePath(QStringLiteral("zeropoint.INI")); }
     QString fallbackSettingsPath() const { return dir.filePath(QStringLiteral("config/zeropoint.INI")); }

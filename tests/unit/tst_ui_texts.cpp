@@ -5,14 +5,34 @@
 #include "support/bytes.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
 QString korean(const char *utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+bool containsHangul(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+}
+
+// The %1, %2, ... a text holds, sorted and without repeats.
+QStringList placeholders(const QString &text)
+{
+    QStringList found;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("%[1-9]")).globalMatch(text);
+    while (it.hasNext())
+        found << it.next().captured();
+    found.sort();
+    found.removeDuplicates();
+    return found;
 }
 
 } // namespace
@@ -52,28 +72,48 @@ private slots:
         QCOMPARE(s.texts[22], korean("¶버전 조회에 실패하였습니다."));
         QCOMPARE(s.texts[23], korean(" ]이 응답하지 않습니다"));
         QCOMPARE(s.texts[24], korean("사용가능한 COM포트가 없습니다"));
-        // Captions stay empty so the window keeps its designed ones.
-        for (int key : {2, 3, 4, 5, 12, 13, 14, 15, 16, 17, 18, 25, 26, 27})
-            QVERIFY2(s.texts[key].isEmpty(), qPrintable(QStringLiteral("T%1").arg(key)));
+        // The captions are the window's designed ones.
+        QCOMPARE(s.texts[Text::ManualCaption], korean("수동"));
+        QCOMPARE(s.texts[Text::Grab1Caption], korean("물건집기(239)/놓기"));
         QVERIFY(s.font.name.isEmpty());
         QCOMPARE(int(s.font.charset), 0);
         QCOMPARE(s.font.size, 0);
     }
 
-    void emptyLanguageFile()
+    // An empty or partial file falls back, key by key, to the built-in text
+    // of the language chosen: nothing is ever blank.
+    void languageFileFallsBackKeyByKey_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("givenKey"); // 0: the file gives no text
+        QTest::addColumn<QString>("givenText");
+        QTest::newRow("empty, Korean") << QByteArray() << int(Language::Korean) << 0 << QString();
+        QTest::newRow("empty, English") << QByteArray() << int(Language::English) << 0 << QString();
+        QTest::newRow("keys present but empty, English")
+            << QByteArray("[TEXT]\nT1=\nT2=\nT6=\nT24=\n") << int(Language::English) << 0 << QString();
+        QTest::newRow("one text given, Korean")
+            << QByteArray("[TEXT]\nT4=Connect\n") << int(Language::Korean) << int(Text::ManualCaption) << "Connect";
+    }
+    void languageFileFallsBackKeyByKey()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, language);
+        QFETCH(int, givenKey);
+        QFETCH(QString, givenText);
+        const Language lang = Language(language);
+        const SettledTexts s = settleUiTexts(languageFile(file), lang);
+        QVERIFY(s.fromLanguageFile);
+        QCOMPARE(s.texts[Text::Title], builtInText(lang, Text::Title) + QStringLiteral(" v1.16"));
+        for (int key = Text::Title + 1; key <= UiTexts::Count; ++key) {
+            const QString expected = key == givenKey ? givenText : builtInText(lang, key);
+            QVERIFY2(s.texts[key] == expected, qPrintable(QStringLiteral("T%1: %2").arg(key).arg(s.texts[key])));
+        }
+    }
+
+    void emptyLanguageFileFont()
     {
         const SettledTexts s = settleUiTexts(languageFile(QByteArray()));
-        QVERIFY(s.fromLanguageFile);
-        QCOMPARE(s.texts[1], QStringLiteral("Zelvaro Zero Point Tool v1.16"));
-        QCOMPARE(s.texts[2], QStringLiteral("COM Port"));
-        QCOMPARE(s.texts[3], QStringLiteral("Baudrate"));
-        QCOMPARE(s.texts[4], QStringLiteral("Open/Close"));
-        QCOMPARE(s.texts[5], QStringLiteral("Scan Port"));
-        for (int key = 6; key <= Text::LastPartKey; ++key)
-            QVERIFY2(s.texts[key].isEmpty(), qPrintable(QStringLiteral("T%1").arg(key)));
-        // The texts added since keep their built-in texts: nothing shows empty.
-        for (int key = Text::LastPartKey + 1; key <= UiTexts::Count; ++key)
-            QVERIFY2(!s.texts[key].isEmpty(), qPrintable(QStringLiteral("T%1").arg(key)));
         QCOMPARE(s.font.name, QStringLiteral("Arial"));
         QCOMPARE(int(s.font.charset), 1);
         QCOMPARE(s.font.size, 8);
@@ -104,13 +144,17 @@ private slots:
             << QByteArray("[CONFIG]\nCHSET=\n") << 0 << "" << "Arial" << 1 << 8;
         QTest::newRow("FONT present but empty")
             << QByteArray("[CONFIG]\nFONT=\n") << 0 << "" << "" << 1 << 8;
-        QTest::newRow("T1 present but empty") << QByteArray("[TEXT]\nT1=\n") << 1 << " v1.16" << "Arial" << 1 << 8;
+        QTest::newRow("T1 present but empty keeps the built-in title")
+            << QByteArray("[TEXT]\nT1=\n") << 1 << korean("Zelvaro 영점 도구 v1.16") << "Arial" << 1 << 8;
         QTest::newRow("T1 given") << QByteArray("[TEXT]\nT1=My Tool\n") << 1 << "My Tool v1.16" << "Arial" << 1 << 8;
         QTest::newRow("quoted T23 keeps its leading blank")
             << QByteArray("[TEXT]\nT23=\" ] does not answer\"\n") << 23 << " ] does not answer" << "Arial" << 1 << 8;
         QTest::newRow("T27 is read") << QByteArray("[TEXT]\nT27=Grab\n") << 27 << "Grab" << "Arial" << 1 << 8;
-        QTest::newRow("T2 present but empty, not its default")
-            << QByteArray("[TEXT]\nT2=\n") << 2 << "" << "Arial" << 1 << 8;
+        QTest::newRow("T2 present but empty keeps the built-in caption")
+            << QByteArray("[TEXT]\nT2=\n") << 2 << korean("시리얼포트") << "Arial" << 1 << 8;
+        QTest::newRow("a zero-point message is a key too")
+            << QByteArray("[TEXT]\nT%1=Port closed\n").replace("%1", QByteArray::number(int(Text::PortNotOpen)))
+            << int(Text::PortNotOpen) << "Port closed" << "Arial" << 1 << 8;
         QTest::newRow("UTF-8 texts") << QByteArray("[TEXT]\nT6=케이블을 연결하세요\n") << 6
                                      << korean("케이블을 연결하세요") << "Arial" << 1 << 8;
         QTest::newRow("code page 949 texts and font name")
@@ -135,6 +179,50 @@ private slots:
         QCOMPARE(s.font.name, fontName);
         QCOMPARE(int(s.font.charset), charset);
         QCOMPARE(s.font.size, size);
+    }
+
+    // Every key has a text in both languages; the English one has no Hangul,
+    // and both use the same placeholders, so a filled-in message reads whole.
+    void everyKeyInBothLanguages_data()
+    {
+        QTest::addColumn<int>("key");
+        for (int key = 1; key <= UiTexts::Count; ++key)
+            QTest::addRow("T%d", key) << key;
+    }
+    void everyKeyInBothLanguages()
+    {
+        QFETCH(int, key);
+        const QString ko = builtInText(Language::Korean, key);
+        const QString en = builtInText(Language::English, key);
+        QVERIFY(!ko.trimmed().isEmpty());
+        QVERIFY(!en.trimmed().isEmpty());
+        const bool namesKorean = key == Text::KoreanLanguage;
+        QVERIFY2(namesKorean || !containsHangul(en), qPrintable(en));
+        QCOMPARE(placeholders(en), placeholders(ko));
+    }
+
+    // The shipped templates give every key, each the built-in text of their
+    // language (a line break written as a blank), whatever language is chosen.
+    void shippedTemplatesAreComplete_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << "language.en.ini" << int(Language::English);
+        QTest::newRow("Korean") << "language.ko.ini" << int(Language::Korean);
+    }
+    void shippedTemplatesAreComplete()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, language);
+        const Language own = Language(language);
+        const Language other = own == Language::English ? Language::Korean : Language::English;
+        const SettledTexts s = settleUiTexts(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../dist/") + file, other);
+        QVERIFY(s.fromLanguageFile);
+        QCOMPARE(s.texts[Text::Title], builtInText(own, Text::Title) + QStringLiteral(" v1.16"));
+        for (int key = Text::Title + 1; key <= UiTexts::Count; ++key) {
+            const QString expected = builtInText(own, key).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            QVERIFY2(s.texts[key] == expected, qPrintable(QStringLiteral("T%1: %2").arg(key).arg(s.texts[key])));
+        }
     }
 
     void unknownKeysReadEmpty()

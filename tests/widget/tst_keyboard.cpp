@@ -191,7 +191,7 @@ private slots:
                              "CBoxRun1",    "CBoxRun2",     "BtSetDefault", "BtLoadFile", "BtSaveFile"};
         for (int i = 0; i < ServoCount; ++i)
             expected << QStringLiteral("ZpEdit%1").arg(i);
-        expected << "ButtonListCb" << "Edit1" << "SendBtn";
+        expected << "LanguageBtn" << "ButtonListCb" << "Edit1" << "SendBtn";
 
         ui(w).ComPortCb1A->setFocus();
         QStringList visited;

@@ -1,5 +1,6 @@
 // The real message boxes: a warning that offers a risky choice keeps the safe
-// one as its default, so a reflexive Enter never takes the risk.
+// one as its default, and a yes/no question defaults to No, so a reflexive
+// Enter never takes the risk.
 #include "app/message_boxes.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -30,6 +33,33 @@ void passSizeHintWarning(QtMsgType type, const QMessageLogContext &context, cons
     if (type != QtDebugMsg && type != QtInfoMsg)
         otherWarnings << message;
     previousHandler(type, context, message);
+}
+
+// Answers the next message box once it is up, from inside its own event
+// loop, with answer.
+class BoxAnswer : public QObject {
+public:
+    explicit BoxAnswer(std::function<void(QMessageBox *)> answer) : answer_(std::move(answer))
+    {
+        poll_.setInterval(10);
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll_.stop();
+            answer_(box);
+        });
+        poll_.start();
+    }
+
+private:
+    std::function<void(QMessageBox *)> answer_;
+    QTimer poll_;
+};
+
+QString defaultButtonText(const QMessageBox *box)
+{
+    return box->defaultButton() ? box->defaultButton()->text() : QString();
 }
 
 } // namespace
@@ -59,15 +89,8 @@ private slots:
         QFETCH(bool, risky);
         QString defaultButton;
         QStringList buttons;
-        // Answers the box once it is up, from inside its own event loop.
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            poll.stop();
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        const BoxAnswer answering([&](QMessageBox *box) {
+            defaultButton = defaultButtonText(box);
             for (QAbstractButton *b : box->buttons())
                 buttons << b->text();
             if (answer == QLatin1String("enter")) {
@@ -86,13 +109,26 @@ private slots:
                 }
             }
         });
-        poll.start();
         QtMessageBoxes boxes;
         const bool taken = boxes.confirmRisk(nullptr, QStringLiteral("No backup could be made."), Safe, Risky);
         QCOMPARE(taken, risky);
         QCOMPARE(defaultButton, Safe);
         buttons.sort();
         QCOMPARE(buttons, (QStringList{Safe, Risky}));
+    }
+
+    // A question whose Yes throws something away (unwritten trims, a file's
+    // zero points) is answered No by Enter.
+    void enterAnswersNo()
+    {
+        QString defaultButton;
+        const BoxAnswer answering([&](QMessageBox *box) {
+            defaultButton = defaultButtonText(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QtMessageBoxes boxes;
+        QVERIFY(!boxes.askYesNo(nullptr, QStringLiteral("Quit anyway?"), QStringLiteral("Quit")));
+        QVERIFY(!defaultButton.isEmpty());
     }
 };
 

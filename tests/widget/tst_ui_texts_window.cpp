@@ -9,7 +9,14 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(QFontDatabase::WritingSystem)
 
@@ -80,6 +87,41 @@ bool sameStyle(const QFont &a, const QFont &b)
         && a.strikeOut() == b.strikeOut() && a.weight() == b.weight();
 }
 
+bool containsHangul(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+}
+
+// Every text the window shows, with the control showing it: title,
+// captions and box texts. (The log keeps what it has said.)
+QStringList shownTexts(TForm1 &w)
+{
+    QStringList shown{QStringLiteral("title: ") + w.windowTitle()};
+    for (QWidget *c : w.findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(c))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(c))
+            text = button->text();
+        else if (auto *group = qobject_cast<QGroupBox *>(c))
+            text = group->title();
+        else if (auto *box = qobject_cast<QComboBox *>(c))
+            text = box->currentText();
+        if (!text.isEmpty())
+            shown << c->objectName() + QStringLiteral(": ") + text;
+    }
+    return shown;
+}
+
+QStringList withHangul(const QStringList &texts)
+{
+    QStringList found;
+    for (const QString &t : texts)
+        if (containsHangul(t))
+            found << t;
+    return found;
+}
+
 bool hasKoreanFont()
 {
     return !QFontDatabase::families(QFontDatabase::Korean).isEmpty();
@@ -106,20 +148,93 @@ private slots:
         QCOMPARE(ui(w).Memo1->toPlainText(), QStringLiteral("\n") + CableInstruction);
     }
 
+    // With an English locale nothing the window shows is Korean; with a
+    // locale that names no language, or a Korean one, it is the designed
+    // Korean window.
+    void languageFromTheLocale_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<bool>("korean");
+        QTest::newRow("en_US.UTF-8") << "en_US.UTF-8" << false;
+        QTest::newRow("C") << "C" << true;
+        QTest::newRow("POSIX") << "POSIX" << true;
+        QTest::newRow("ko_KR.UTF-8") << "ko_KR.UTF-8" << true;
+    }
+    void languageFromTheLocale()
+    {
+        QFETCH(QString, lang);
+        QFETCH(bool, korean);
+        WindowFixture fx;
+        fx.locale.lang = lang;
+        TForm1 &w = fx.create();
+        QCOMPARE(w.language(), korean ? Language::Korean : Language::English);
+        if (korean) {
+            QCOMPARE(w.windowTitle(), QString::fromUtf8("Zelvaro 영점 도구 v1.16"));
+            QCOMPARE(ui(w).BtHandy->text(), QString::fromUtf8("수동"));
+        } else {
+            QCOMPARE(withHangul(shownTexts(w) + w.logLines()), QStringList());
+            QCOMPARE(w.windowTitle(), QStringLiteral("Zelvaro Zero Point Tool v1.16"));
+        }
+    }
+
+    // The language chosen in the window takes effect at once, on captions
+    // and names alike, and is there again at the next start.
+    void languageChosenInTheWindow()
+    {
+        WindowFixture fx;
+        {
+            TForm1 &w = fx.create();
+            QVERIFY(!withHangul(shownTexts(w)).isEmpty());
+            auto *english = w.findChild<QAction *>(QStringLiteral("LanguageAction_en"));
+            QVERIFY(english);
+            english->trigger();
+            QCOMPARE(withHangul(shownTexts(w)), QStringList());
+            for (const Captioned &c : CaptionedControls)
+                QCOMPARE(caption(control(w, c.control)), builtInText(Language::English, c.key));
+            QCOMPARE(ui(w).Memo1->accessibleName(), QStringLiteral("Log"));
+            QCOMPARE(ui(w).ComPortCb1A->accessibleName(), QStringLiteral("COM Port"));
+            QCOMPARE(w.ZpEdits[3]->accessibleName(), QStringLiteral("Servo 3 zero point"));
+            QVERIFY(w.close());
+        }
+        QVERIFY2(fx.readFile(QStringLiteral("zeropoint.INI")).contains("Language=en"),
+                 fx.readFile(QStringLiteral("zeropoint.INI")).constData());
+        fx.locale.lang = QStringLiteral("ko_KR.UTF-8"); // the choice outranks the locale
+        TForm1 &again = fx.create();
+        QCOMPARE(again.language(), Language::English);
+        QCOMPARE(withHangul(shownTexts(again)), QStringList());
+
+        // And back: the Korean window as designed.
+        again.findChild<QAction *>(QStringLiteral("LanguageAction_ko"))->trigger();
+        for (const Captioned &c : CaptionedControls)
+            QCOMPARE(caption(control(again, c.control)), korean(c.designed));
+    }
+
+    // Qt's own buttons speak the window's language, from Qt's translations.
+    void qtButtonsFollowTheLanguage()
+    {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm")))
+            QSKIP("Qt's Korean translations are not installed (qt6-translations-l10n)");
+        const auto no = [] { return QCoreApplication::translate("QPlatformTheme", "&No"); };
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        QVERIFY2(containsHangul(no()), qPrintable(no()));
+        w.switchLanguage(Language::English);
+        QCOMPARE(no(), QStringLiteral("&No"));
+    }
+
+    // An empty file gives its font, while every text stays the built-in one:
+    // no caption is blank.
     void emptyLanguageFile()
     {
         WindowFixture fx;
         fx.writeFile(QStringLiteral("language.ini"), QByteArray());
         TForm1 &w = fx.create();
         Design design;
-        QCOMPARE(w.windowTitle(), QStringLiteral("Zelvaro Zero Point Tool v1.16"));
-        const QStringList english{"COM Port", "Baudrate", "Open/Close", "Scan Port"};
-        int n = 0;
+        QCOMPARE(w.windowTitle(), korean("Zelvaro 영점 도구 v1.16"));
         for (const Captioned &c : CaptionedControls) {
             QWidget *shown = control(w, c.control);
             QWidget *designed = control(design.widget, c.control);
-            QCOMPARE(caption(shown), n < 4 ? english[n] : QString());
-            ++n;
+            QCOMPARE(caption(shown), korean(c.designed));
             QCOMPARE(shown->font().family(), QStringLiteral("Arial"));
             QCOMPARE(shown->font().pointSize(), 8);
             QCOMPARE(shown->property(FontCharsetProperty).toInt(), 1);
@@ -144,8 +259,7 @@ private slots:
             QCOMPARE(control(w, name)->font(), control(design.widget, name)->font());
         QCOMPARE(w.font(), design.widget.font());
 
-        // T6 is empty: two blank log lines.
-        QCOMPARE(w.logLines(), (QStringList{QString(), QString()}));
+        QCOMPARE(w.logLines(), (QStringList{QString(), CableInstruction}));
     }
 
     // The font keys, each missing or odd in its own way.
@@ -195,7 +309,7 @@ private slots:
         }
         // Start-up ran to its end.
         QCOMPARE(w.logLines().size(), 2);
-        QCOMPARE(w.windowTitle(), QStringLiteral("Zelvaro Zero Point Tool v1.16"));
+        QCOMPARE(w.windowTitle(), korean("Zelvaro 영점 도구 v1.16"));
     }
 
     // A language file written on Windows in the Korean code page.
@@ -215,8 +329,9 @@ private slots:
         QCOMPARE(w.windowTitle(), korean("영점 도구 v1.16"));
         QCOMPARE(ui(w).BtHandy->text(), korean("수동"));
         QCOMPARE(ui(w).ZpGB->title(), korean("영점 데이터"));
-        QCOMPARE(ui(w).Label2->text(), QStringLiteral("COM Port"));
-        QCOMPARE(ui(w).BtZpRead->text(), QString());
+        // What the file does not give keeps the built-in text.
+        QCOMPARE(ui(w).Label2->text(), korean("시리얼포트"));
+        QCOMPARE(ui(w).BtZpRead->text(), korean("영점 조회"));
         QCOMPARE(w.logLines(), (QStringList{QString(), korean("영점")}));
         QCOMPARE(ui(w).BtHandy->font().family(), korean("굴림"));
         QCOMPARE(ui(w).BtHandy->font().pointSize(), 9);
@@ -242,7 +357,7 @@ private slots:
         TForm1 &w = fx.create();
         QCOMPARE(ui(w).BtPortScan->text(), korean("자동 검색"));
         QCOMPARE(ui(w).Sbtn_grab1->text(), QStringLiteral("Grab"));
-        QCOMPARE(ui(w).Sbtn_grab2->text(), QString());
+        QCOMPARE(ui(w).Sbtn_grab2->text(), korean("물건집기(249)"));
         QCOMPARE(w.logLines(), (QStringList{QString(), korean("  케이블을 연결하세요")}));
     }
 

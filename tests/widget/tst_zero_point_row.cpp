@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+
 namespace {
 
 QColor white() { return QColor(Colors::White); }
@@ -201,7 +203,10 @@ private slots:
         w.ZpEdits[0]->setText(QStringLiteral("abc")); // a write with the port closed looks at no box
         ui(w).BtZpRead->click();
         ui(w).BtZpWrite->click();
-        QCOMPARE(fx.boxes.messages, QStringList({"ZLM port is not opened.", "ZLM port is not opened."}));
+        // The message says what to do: connect first, with the button's caption.
+        const QString notOpen = QString::fromUtf8("ZLM port is not opened.\n"
+                                                  "포트가 열려 있지 않습니다. 먼저 '수동'을(를) 눌러 로봇과 연결하세요.");
+        QCOMPARE(fx.boxes.messages, QStringList({notOpen, notOpen}));
         QVERIFY(fx.boxes.errors.isEmpty());
         QCOMPARE(w.ZpEdits[0]->text(), QStringLiteral("abc"));
     }
@@ -358,7 +363,8 @@ private slots:
 
         const QString target = QDir::toNativeSeparators(fx.dir.filePath("robot.INI"));
         QCOMPARE(fx.boxes.questions,
-                 asked ? QStringList{"Save zero points|" + target + " already exists. Replace the zero points it holds?"}
+                 asked ? QStringList{QString::fromUtf8("영점 저장|") + target
+                                     + QString::fromUtf8(" 파일이 이미 있습니다. 그 안의 영점을 바꿀까요?")}
                        : QStringList());
         QCOMPARE(fx.readFile("robot.INI").contains("ID0=124"), written);
         if (written) {
@@ -384,8 +390,9 @@ private slots:
         ui(w).BtSetDefault->click();
         fx.boxes.saveFiles.enqueue(fs.filePath("robot"));
         ui(w).BtSaveFile->click();
+        // The system's reason, as Qt words it in the window's language.
         QCOMPARE(fx.boxes.errors, QStringList{"Cannot write " + QDir::toNativeSeparators(fs.filePath("robot.INI"))
-                                              + ": No space left on device"});
+                                              + ": " + qt_error_string(ENOSPC)});
         QCOMPARE(fs.entries(), QStringList());
     }
 
@@ -410,7 +417,10 @@ private slots:
         w.ZpEdits[15]->clear();
         fx.boxes.saveFiles.enqueue(fx.dir.filePath("robot"));
         ui(w).BtSaveFile->click();
-        QCOMPARE(fx.boxes.messages, QStringList{"Zero Point data invalid"});
+        // The message names the empty box and what it must hold.
+        QCOMPARE(fx.boxes.messages, QStringList{QString::fromUtf8(
+                                        "Zero Point data invalid\n서보 15의 칸이 비어 있습니다. 모든 칸에 0-255 사이의 "
+                                        "정수가 있어야 합니다. '영점 조회'을(를) 눌러 로봇의 값을 읽거나 값을 입력하세요.")});
         QVERIFY(fx.boxes.saveFilters.isEmpty()); // no dialog shown
         QVERIFY(!QFile::exists(fx.dir.filePath("robot.INI")));
     }
@@ -425,6 +435,9 @@ private slots:
         ui(w).BtSaveFile->click();
         QVERIFY(QFile::exists(fx.dir.filePath("robot.INI")));
         QVERIFY(!QFile::exists(fx.dir.filePath("robot.txt")));
+        // The log names the file written, not the one typed.
+        QCOMPARE(w.logLines().last(), QString::fromUtf8("영점을 파일에 저장했습니다: ")
+                                          + QDir::toNativeSeparators(fx.dir.filePath("robot.INI")));
         const QStringList saved = texts(w);
 
         ui(w).BtSetDefault->click(); // box 2 back to 162
