@@ -124,7 +124,7 @@ void HistoryWindow::fill()
     int keepRow = -1;
     for (int row = 0; row < int(shown_.size()); ++row) {
         const HistoryEntry &e = shown_[std::size_t(row)];
-        const QString differs = e.loaded && robot_ ? QString::number(differingServos(e.values, *robot_)) : QString();
+        const QString differs = e.loaded && robot_ ? QString::number(differingServos(e.values, *robot_).size()) : QString();
         const QStringList texts{isoTimeWithOffset(e.time), e.info.port, adapterText(e.info.adapter), e.info.firmware,
                                 e.info.result, differs};
         for (int column = 0; column < texts.size(); ++column)

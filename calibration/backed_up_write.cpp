@@ -119,14 +119,6 @@ BackedUpWrite writeWithBackup(ComPort &port, const ZeroPointRow &values, InfoSec
     return result;
 }
 
-std::vector<int> differingServos(const ZeroPointRow &a, const ZeroPointRow &b)
-{
-    std::vector<int> servos;
-    for (int i = 0; i < ServoCount; ++i)
-        if (a[std::size_t(i)] != b[std::size_t(i)])
-            servos.push_back(i);
-    return servos;
-}
 
 std::vector<std::uint8_t> zeroPointWriteRequest(const ZeroPointRow &values)
 {

@@ -111,9 +111,6 @@ BackedUpWrite writeWithBackup(ComPort &port, const ZeroPointRow &values, InfoSec
                               const std::function<void(const QString &)> &backedUp = {},
                               const QString &folder = backupFolder(), const WriteChecks &checks = {});
 
-// The servos whose values differ between two rows, in servo order.
-std::vector<int> differingServos(const ZeroPointRow &a, const ZeroPointRow &b);
-
 // The bytes of the write request writeWithBackup sends for `values`, for a
 // dry run to show.
 std::vector<std::uint8_t> zeroPointWriteRequest(const ZeroPointRow &values);

@@ -72,14 +72,6 @@ std::optional<HistoryEntry> lastWriteBackup(const std::vector<HistoryEntry> &his
     return std::nullopt;
 }
 
-int differingServos(const ZeroPointRow &a, const ZeroPointRow &b)
-{
-    int n = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        n += a[i] != b[i] ? 1 : 0;
-    return n;
-}
-
 QString adapterText(const AdapterIdentity &adapter)
 {
     if (!adapter.isValid())

@@ -33,8 +33,6 @@ bool sameRobot(const HistoryEntry &entry, const QString &port, const AdapterIden
 std::optional<HistoryEntry> lastWriteBackup(const std::vector<HistoryEntry> &history, const QString &port,
                                             const AdapterIdentity &adapter);
 
-// How many of the sixteen servos hold different values.
-int differingServos(const ZeroPointRow &a, const ZeroPointRow &b);
 
 // "10C4:EA60 0001" (vendor:product, then the serial number when known); empty
 // for an unknown adapter.

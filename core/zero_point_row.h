@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The robot has sixteen servos, IDs 0 to 15.
 constexpr int ServoCount = 16;
@@ -28,6 +29,9 @@ constexpr bool isZeroPointByte(int number, ZeroPointSource source)
 {
     return number >= lowestZeroPoint(source) && number <= HighestZeroPoint;
 }
+
+// The servos whose values differ between two rows, in servo order.
+std::vector<int> differingServos(const ZeroPointRow &a, const ZeroPointRow &b);
 
 class QChar;
 class QString;

@@ -106,12 +106,12 @@ private slots:
     void differingServosCountsEachServo()
     {
         ZeroPointRow a = rowOf(10);
-        QCOMPARE(differingServos(a, a), 0);
+        QCOMPARE(differingServos(a, a).size(), std::size_t(0));
         ZeroPointRow b = a;
         b[0] = 1;
         b[15] = 1;
-        QCOMPARE(differingServos(a, b), 2);
-        QCOMPARE(differingServos(a, rowOf(11)), 16);
+        QCOMPARE(differingServos(a, b), (std::vector<int>{0, 15}));
+        QCOMPARE(differingServos(a, rowOf(11)).size(), std::size_t(ServoCount));
     }
 
     void adapterTextNamesVendorProductAndSerial()
