@@ -1,4 +1,5 @@
 #include "app/program_options.h"
+#include "app/stop_requests.h"
 #include "app/unit1.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
     try {
         TForm1 form;
+        closeOnStopRequests(form);
         // Opens at the centre of the screen.
         if (const QScreen *screen = form.screen()) {
             const QRect area = screen->availableGeometry();

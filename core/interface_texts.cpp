@@ -90,6 +90,10 @@ const KeyedText AddedTexts[] = {
     {Text::ChecksumsDiffer, u"%1: 이 컨트롤러는 응답 체크섬을 다른 방식으로 계산합니다. 이 연결에서는 응답을 체크섬 확인 없이 받아들입니다."},
     {Text::SettingsElsewhere, u"설정은 %1에 저장됩니다. 프로그램 옆의 %2에는 쓸 수 없습니다."},
     {Text::PressRefusedBusy, u"\"%1\"을(를) 실행하지 않았습니다: 로봇 작업이 진행 중입니다. 작업이 끝난 뒤 다시 누르세요."},
+    {Text::LockOwnerGone, u"%1: 오래된 잠금 파일입니다. PID %2은(는) 더 이상 포트를 쓰지 않습니다. 무시합니다."},
+    {Text::LockNotALock, u"%1: 잠금 파일의 내용이 아닙니다. 오래된 잠금으로 보고 무시합니다."},
+    {Text::LockNotAFile, u"%1: 잠금 파일 자리에 %2이(가) 있습니다. 무시합니다."},
+    {Text::LockRemoved, u"%1: 오래된 잠금 파일을 지웠습니다."},
     {0, nullptr}, // placeholder; entries go above it, in key order
 };
 

@@ -97,7 +97,11 @@ enum Key : int {
     ChecksumsDiffer,         // log: the controller on port %1 computes reply checksums its own way; replies taken as they come
     SettingsElsewhere,       // log: the settings are kept in %1, since %2 (beside the program) cannot be written
     PressRefusedBusy,        // log: the press of button %1 did nothing, a robot operation is running
-    Last = PressRefusedBusy,
+    LockOwnerGone,           // log: "%1: stale lock file, PID %2 no longer holds the port; ignored."
+    LockNotALock,            // log: "%1: this file holds no lock; ignored as stale."
+    LockNotAFile,            // log: "%1: a %2 stands where a lock file belongs; ignored."
+    LockRemoved,             // log: "%1: stale lock file removed."
+    Last = LockRemoved,
 };
 } // namespace Text
 
