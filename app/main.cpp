@@ -1,4 +1,5 @@
 #include "app/program_options.h"
+#include "app/stop_requests.h"
 #include "app/unit1.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
         std::string ignored; // a wrong --lang has ended the program above
         options.language = programLanguage(argc, argv, &ignored);
         TForm1 form(options);
+        closeOnStopRequests(form);
         // Opens at the centre of the screen.
         if (const QScreen *screen = form.screen()) {
             const QRect area = screen->availableGeometry();

@@ -5,6 +5,14 @@
 #include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
+
+namespace {
+
+// The file model's columns: name, size, type, date modified.
+constexpr int DateModifiedColumn = 3;
+
+} // namespace
 
 void QtMessageBoxes::ShowMessage(QWidget *owner, const QString &text)
 {
@@ -45,6 +53,10 @@ QString QtMessageBoxes::getOpenFileName(QWidget *owner, const QString &filter, c
     QFileDialog dialog(owner, QString(), startFolder, filter);
     // Qt's own dialog, so the sidebar can list the folder on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Newest first: the backup a user looks for is usually the latest. The
+    // detail view's sort orders the model that both views show.
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+        details->sortByColumn(DateModifiedColumn, Qt::DescendingOrder);
     QList<QUrl> places = dialog.sidebarUrls();
     const QUrl sidebar = QUrl::fromLocalFile(sidebarFolder);
     if (!sidebarFolder.isEmpty() && !places.contains(sidebar)) {

@@ -62,6 +62,8 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     // The log only grows; an undo history would grow with it.
     Memo1->setUndoRedoEnabled(false);
 
+    lockNotes_ = std::make_unique<LockNoteReporting>([this](const LockFileNote &note) { noteLockFile(note); });
+
     connectHandlers();
     setUpLanguageChoice();
     guarded([this] { FormCreate(); });

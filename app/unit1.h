@@ -3,6 +3,7 @@
 
 #include "app/idle_actions.h"
 #include "app/message_boxes.h"
+#include "calibration/info_section.h"
 #include "core/interface_texts.h"
 #include "core/language_choice.h"
 #include "core/zero_point_row.h"
@@ -12,6 +13,7 @@
 #include "connection/robot_operations.h"
 #include "link/adapter_identity.h"
 #include "link/comport.h"
+#include "link/lock_files.h"
 #include "link/port_environment.h"
 #include "link/port_problem.h"
 #include "protocol/controller_exchange.h"
@@ -123,6 +125,10 @@ public:
     void BtHandyMouseUp();
     void BtPortScanClick();
     void logPortProblem(const QString &portName, const PortProblem &problem);
+    // Something found at a lock path of the port (a stale lock, a FIFO):
+    // logged once the running connect or scan has ended.
+    void noteLockFile(const LockFileNote &note);
+    void logLockNotes();
     // A press that starts a robot operation while another one runs does
     // nothing; the log says so, as it does for a refused trim.
     void logRefusedWhileBusy(const QAbstractButton *button);
@@ -139,11 +145,19 @@ public:
     void LeaveDirectMode();
     void MoveToZeroPose(int n, int T, int mode);
     void MoveToBasicPose(int n, int T, int mode);
+    // What a file saved now records in [INFO]: the connected robot's port,
+    // firmware and mode, and the time.
+    InfoSection currentFileInfo() const;
 
     // ---- shutdown (unit1_shutdown.cpp) --------------------------------------
     // Returns whether the close may go on.
     bool FormCloseQuery();
     void FormClose();
+    // A request to stop from the system (SIGTERM, SIGHUP, SIGINT): the window
+    // closes as a close does, without the unwritten-trims question; unwritten
+    // trims are kept in a file in the backups folder instead. A box or dialog
+    // that is open is closed first.
+    void closeOnStopRequest();
 
     // ---- key pad (unit1_remote.cpp) -----------------------------------------
     void SbtnClick(int keyCode); // Sbtn_AClick .. Sbtn_0Click, Sbtn_grab1Click, Sbtn_grab2Click
@@ -181,6 +195,7 @@ private:
     // Names and states for screen readers, in the interface language (unit1_accessibility.cpp).
     void applyAccessibleNames();
     void connectHandlers();
+    void closeWhenNoBoxIsOpen();
     void connectConnectionHandlers();  // unit1_connection.cpp
     void restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter);
     void rememberConnectedAdapter();
@@ -219,6 +234,9 @@ private:
     bool fromLanguageFile_ = false;
     std::unique_ptr<QTranslator> qtTranslator_;
     bool closing_ = false;
+    bool closingOnRequest_ = false; // the close was asked for by a signal: no boxes
+    std::unique_ptr<LockNoteReporting> lockNotes_; // lock files found while connecting, told in the log
+    QStringList pendingLockLines_;                 // their lines, until the connect has ended
     QString movedFrom_;            // start-up: the saved port the adapter moved from
     QString sessionPort_;          // the port box's text of the open connection
     AdapterIdentity sessionAdapter_; // the adapter of the open connection

@@ -507,6 +507,11 @@ void TForm1::loadValues(const ZeroPointRow &values, bool movePose)
         moveTickedPose(*this, {CBoxRun1, CBoxRun2}, LoadedPoseSteps, LoadedPoseTotalMs);
 }
 
+InfoSection TForm1::currentFileInfo() const
+{
+    return currentInfo(session(), ComPortCb1A->currentText());
+}
+
 void TForm1::BtSaveFileClick()
 {
     const BoxTexts texts = boxTexts(*this);

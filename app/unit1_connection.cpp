@@ -297,6 +297,21 @@ void TForm1::ApdComPort1PortClose()
     appendLog(uiTexts[Text::ConnectHint]);
 }
 
+void TForm1::noteLockFile(const LockFileNote &note)
+{
+    pendingLockLines_ << lockNoteLine(note, uiTexts);
+    // A connect clears the log as the port opens and again at the version
+    // answer: what it found is told once it has ended.
+    if (!operations.busy())
+        logLockNotes();
+}
+
+void TForm1::logLockNotes()
+{
+    for (const QString &line : std::exchange(pendingLockLines_, {}))
+        appendLog(line);
+}
+
 void TForm1::BtHandyMouseUp()
 {
     if (operations.busy()) {
@@ -330,6 +345,7 @@ void TForm1::BtHandyMouseUp()
     WindowHandshakeEvents events(*this, ComPortCb1A, ImageORLU, ImagePF);
     const ManualConnectOutcome outcome =
         manualConnect(ApdComPort1, *baud, portText, events, portEnvironment.inspector());
+    logLockNotes();
     if (outcome.result == ManualConnectResult::NotOpened)
         logPortProblem(portText, outcome.problem);
     if (outcome.handshake)
@@ -368,6 +384,7 @@ void TForm1::BtPortScanClick()
     // What the scan found is on the screen already. After a connection the
     // button stays as the handshake left it: disabled while connected,
     // enabled after a refused mode closed the port.
+    logLockNotes();
     if (outcome.handshake)
         handshakeEnded(*outcome.handshake);
     if (outcome.result != ScanResult::Found)

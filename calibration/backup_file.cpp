@@ -1,11 +1,12 @@
 #include "calibration/backup_file.h"
 
+#include "core/user_data_folder.h"
+
 #include "core/ini_file.h"
 #include "calibration/zero_point_file.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <filesystem>
 #include <system_error>
@@ -36,8 +37,8 @@ bool makeFolder(const QString &folder, QString *reason)
 QString backupFolder()
 {
     // The generic location carries no organisation or application name.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/zeropoint/backups");
+    const QString data = userDataFolder();
+    return data.isEmpty() ? QString() : data + QStringLiteral("/zeropoint/backups");
 }
 
 QString backupFileName(const QDateTime &time, int n, const QString &kind)
@@ -50,11 +51,21 @@ QString backupFileName(const QDateTime &time, int n, const QString &kind)
 BackupResult writeBackup(const InfoSection &info, const ZeroPointRow &before, const QString &folder,
                          const QString &kind)
 {
+    return writeBackup(info, boxTextsOf(before), folder, kind);
+}
+
+BackupResult writeBackup(const InfoSection &info, const BoxTexts &texts, const QString &folder, const QString &kind)
+{
     IniFile file;
-    putZeroPoints(file, boxTextsOf(before));
+    putZeroPoints(file, texts);
     writeInfoSection(file, info);
 
     BackupResult result;
+    if (folder.isEmpty()) {
+        result.error = QStringLiteral("Cannot write a backup: no folder for it is known, since neither HOME nor "
+                                      "XDG_DATA_HOME is set and the account has no home folder");
+        return result;
+    }
     QString reason;
     if (makeFolder(folder, &reason)) {
         result.path = createFileAtomically(

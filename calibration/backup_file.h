@@ -1,5 +1,6 @@
 #pragma once
 #include "calibration/info_section.h"
+#include "calibration/zero_point_rules.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,12 +12,16 @@
 // $XDG_DATA_HOME/zeropoint/backups, or ~/.local/share/zeropoint/backups when
 // that is unset, on Linux; the same folder under the user's local application
 // data on Windows. The organisation name of the application plays no part.
+// Empty when no home folder is known (see userDataFolder); a backup then
+// fails with a message that says so.
 QString backupFolder();
 
 // What a backup precedes, as its file name says: a write, or nothing (a backup
 // the user asked for).
 inline const QString BeforeWriteKind = QStringLiteral("before-write");
 inline const QString OnRequestKind = QStringLiteral("backup");
+// Trims the window had not written when the system asked it to stop.
+inline const QString UnwrittenKind = QStringLiteral("unwritten");
 
 // "2026-12-14_081530_before-write.INI" from the local time; the n-th backup of
 // the same second (n >= 2) is "..._before-write_n.INI", which sorts after it.
@@ -35,6 +40,8 @@ struct BackupResult {
 // second gets the next free name.
 BackupResult writeBackup(const InfoSection &info, const ZeroPointRow &before, const QString &folder = backupFolder(),
                          const QString &kind = BeforeWriteKind);
+// The same for the texts of the sixteen boxes, kept as they are.
+BackupResult writeBackup(const InfoSection &info, const BoxTexts &texts, const QString &folder, const QString &kind);
 
 // How a write that followed a backup ended, as RESULT records it.
 // NotSent: stopped before the write went out. Interrupted: stopped after it

@@ -134,7 +134,8 @@ the backup) when no echo came.
     {Command::Backup, R"(Usage: zeropoint-cli backup [--out FILE] [--port P] [--baud N] [--json]
 
 Connects, reads the robot's zero points and saves them as a zero-point file
-in the backup folder, or in FILE. Prints the file's path.
+in the backup folder, or in FILE; when FILE is a folder, in a file named as
+a backup in that folder. Prints the file's path.
 )"},
     {Command::Diff, R"(Usage: zeropoint-cli diff FILE [--port P] [--baud N] [--json]
 

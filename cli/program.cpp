@@ -4,6 +4,7 @@
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
+#include "core/interface_texts.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -103,13 +104,19 @@ int runProgram(const QStringList &arguments)
         return finish(report);
     }
     if (line.version) {
-        printResult(versionText());
-        return finish({});
+        CommandReport report;
+        report.text = versionText();
+        report.fields.insert(QStringLiteral("version"), QLatin1String(ProgramVersion));
+        print(line, report);
+        return finish(report);
     }
     if (line.help || line.command == Command::Help) {
-        // Help is text for people, with or without --json.
-        printResult(helpFor(line));
-        return finish({});
+        // With --json the text for people travels in the object.
+        CommandReport report;
+        report.text = helpFor(line);
+        report.fields.insert(QStringLiteral("help"), report.text);
+        print(line, report);
+        return finish(report);
     }
 
     CommandReport report;

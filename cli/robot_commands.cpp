@@ -5,7 +5,7 @@
 #include "calibration/zero_point_file.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
-#include "cli/interrupt_watch.h"
+#include "core/interrupt_watch.h"
 #include "cli/key_choice.h"
 #include "cli/port_choice.h"
 #include "cli/robot_session.h"
@@ -15,6 +15,7 @@
 #include "cli/zero_point_input.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <functional>
@@ -186,6 +187,12 @@ CommandReport runWrite(const CommandLine &line)
 CommandReport runBackup(const CommandLine &line)
 {
     const QString out = line.out;
+    // --out names a file, or a folder to put a backup-named file in; nothing
+    // else can take one, and the robot is not asked for nothing.
+    const QFileInfo outInfo(out);
+    const bool intoFolder = out.isEmpty() || outInfo.isDir();
+    if (!intoFolder && outInfo.exists() && !outInfo.isFile())
+        return badInput(QStringLiteral("--out %1: not a regular file or a folder").arg(QDir::toNativeSeparators(out)));
     return withRobot(line, [&](RobotSession &s, CommandReport &report) {
         const Outcome read = s.readZeroPoints();
         if (!read.ok())
@@ -194,8 +201,9 @@ CommandReport runBackup(const CommandLine &line)
         QString error;
         QString path = out;
         bool saved = false;
-        if (out.isEmpty()) {
-            const BackupResult backup = writeBackup(s.robotInfo(), s.robotValues(), backupFolder(), OnRequestKind);
+        if (intoFolder) {
+            const BackupResult backup =
+                writeBackup(s.robotInfo(), s.robotValues(), out.isEmpty() ? backupFolder() : out, OnRequestKind);
             path = backup.path;
             error = backup.error;
             saved = backup.ok();

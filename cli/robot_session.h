@@ -6,6 +6,7 @@
 #include "connection/handshake.h"
 #include "core/interface_texts.h"
 #include "link/comport.h"
+#include "link/lock_files.h"
 #include "protocol/controller_exchange.h"
 #include "protocol/servo_exchange.h"
 
@@ -120,6 +121,9 @@ private:
     ComPort &port_ = link_.port;
     ZeroPointRow &robotValues_ = link_.zeroPoints;
     UiTexts texts_;
+    // Lock files found while connecting (stale, or no lock at all) are told
+    // as progress lines.
+    LockNoteReporting lockNotes_{[this](const LockFileNote &note) { appendLog(lockNoteLine(note, texts_)); }};
     QString portText_;
     int baud_ = 0;
     BoxTexts boxTexts_;

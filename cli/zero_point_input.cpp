@@ -79,8 +79,14 @@ ZeroPointInput loadZeroPointInput(const QString &path)
     if (!info.isReadable())
         return failure(QStringLiteral("%1: cannot be read").arg(name));
 
+    // A file that cannot be read whole (too large) is refused for that, not
+    // for the keys an empty read would lack.
+    FileRead::Status status = FileRead::Missing;
+    QString unreadable;
+    const IniFile file = IniFile::load(path, &status, &unreadable);
+    if (status != FileRead::Read)
+        return failure(unreadable.isEmpty() ? QStringLiteral("%1: cannot be read").arg(name) : unreadable);
     // The keys are looked at first to name what is wrong.
-    const IniFile file = IniFile::load(path);
     const QString missing = QStringLiteral("\x01");
     ZeroPointRow seen{};
     const ZeroPointSource source = zeroPointSourceOf(file);

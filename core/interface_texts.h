@@ -172,7 +172,11 @@ enum Key : int {
     NothingToUndo,            // log: %1 port; no backup made before a write to it (Nothing to undo for %1)
     ViewTrafficAction,        // menu entry, Ctrl+T (Open traffic monitor)
     ViewHistoryAction,        // menu entry, Ctrl+H (Open zero-point history)
-    Last = ViewHistoryAction,
+    LockOwnerGone,           // log: "%1: stale lock file, PID %2 no longer holds the port; ignored."
+    LockNotALock,            // log: "%1: this file holds no lock; ignored as stale."
+    LockNotAFile,            // log: "%1: a %2 stands where a lock file belongs; ignored."
+    LockRemoved,             // log: "%1: stale lock file removed."
+    Last = LockRemoved,
 };
 } // namespace Text
 

@@ -45,7 +45,8 @@ bool writeTo(const PortSettings &settings, const QString &path, QString *error)
     // What cannot be read cannot be kept: leave such a file alone.
     if (status != FileRead::Read && status != FileRead::Missing)
         return false;
-    file.writeString(Section, PortKey, settings.portName);
+    if (isCleanPortName(settings.portName))
+        file.writeString(Section, PortKey, settings.portName);
     file.writeString(Section, BaudKey, QString::number(settings.baudIndex));
     if (settings.adapter) {
         // A port that is no USB adapter leaves the keys empty.
@@ -60,6 +61,14 @@ bool writeTo(const PortSettings &settings, const QString &path, QString *error)
 }
 
 } // namespace
+
+bool isCleanPortName(const QString &name)
+{
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
 
 QString portSettingsPath()
 {
@@ -94,7 +103,9 @@ PortSettings readPortSettings(const QString &path, const QString &fallback, QStr
     }
     const IniFile file = found.value_or(IniFile());
     PortSettings settings;
-    settings.portName = file.readString(Section, PortKey, settings.portName);
+    const QString portName = file.readString(Section, PortKey, settings.portName);
+    if (isCleanPortName(portName))
+        settings.portName = portName;
     int index = settings.baudIndex;
     if (TryStrToInt(file.readString(Section, BaudKey, QString::number(index)), &index))
         settings.baudIndex = index;

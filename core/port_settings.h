@@ -22,6 +22,12 @@ struct PortSettings {
     std::optional<Language> language;
 };
 
+// Whether a port name can stand for a port at all: it holds no control
+// character. A NUL would cut the name short in the system's calls, and a line
+// break would split the settings file's line. Such a name selects no device,
+// reads from the settings file as absent, and is never written there.
+bool isCleanPortName(const QString &name);
+
 // The program file's path with its extension replaced by ".INI" (added when it
 // has none): .../zeropoint -> .../zeropoint.INI, .../Tool.exe -> .../Tool.INI.
 // An installed program (see install_layout.h) uses fallbackPortSettingsPath().

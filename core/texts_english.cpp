@@ -151,6 +151,10 @@ const KeyedText Texts[] = {
     {Text::NothingToUndo, u"Nothing to undo: no backup was made before a write to %1."},
     {Text::ViewTrafficAction, u"Open traffic monitor"},
     {Text::ViewHistoryAction, u"Open zero-point history"},
+    {Text::LockOwnerGone, u"%1: stale lock file, PID %2 no longer holds the port; ignored."},
+    {Text::LockNotALock, u"%1: this file holds no lock; ignored as stale."},
+    {Text::LockNotAFile, u"%1: a %2 stands where a lock file belongs; ignored."},
+    {Text::LockRemoved, u"%1: stale lock file removed."},
 };
 
 } // namespace

@@ -151,6 +151,10 @@ const KeyedText Texts[] = {
     {Text::NothingToUndo, u"되돌릴 기록이 없습니다: %1에 대한 기록 전 백업이 없습니다."},
     {Text::ViewTrafficAction, u"통신 모니터 열기"},
     {Text::ViewHistoryAction, u"영점 이력 열기"},
+    {Text::LockOwnerGone, u"%1: 오래된 잠금 파일입니다. PID %2은(는) 더 이상 포트를 쓰지 않습니다. 무시합니다."},
+    {Text::LockNotALock, u"%1: 잠금 파일의 내용이 아닙니다. 오래된 잠금으로 보고 무시합니다."},
+    {Text::LockNotAFile, u"%1: 잠금 파일 자리에 %2이(가) 있습니다. 무시합니다."},
+    {Text::LockRemoved, u"%1: 오래된 잠금 파일을 지웠습니다."},
 };
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "link/comport.h"
 
+#include "link/exclusive_release.h"
+#include "link/lock_files.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,6 +26,21 @@ void ComPort::attach()
     connect(serial_.get(), &QSerialPort::errorOccurred, this, &ComPort::handleError);
 }
 
+namespace {
+
+// The descriptor whose exclusive flag the serial layer set; none on Windows.
+int exclusiveDescriptor(QSerialPort &serial)
+{
+#ifdef Q_OS_WIN
+    (void)serial;
+    return -1;
+#else
+    return int(serial.handle());
+#endif
+}
+
+} // namespace
+
 bool openSerialPort(QSerialPort &serial, const QString &device, qint32 baud, QString *error)
 {
     serial.setPortName(device);
@@ -31,12 +49,21 @@ bool openSerialPort(QSerialPort &serial, const QString &device, qint32 baud, QSt
     serial.setParity(QSerialPort::NoParity);
     serial.setStopBits(QSerialPort::OneStop);
     serial.setFlowControl(QSerialPort::NoFlowControl);
+    // The serial layer reads its lock file with a blocking open: whatever
+    // stands at that path is checked first.
+    if (!prepareSerialLockPath(device, error))
+        return false;
     if (!serial.open(QIODevice::ReadWrite)) {
         if (error)
             *error = serial.errorString();
         serial.clearError();
         return false;
     }
+    // The serial layer holds the device with the exclusive flag until its
+    // close; a program that ends without one still takes the flag off.
+    const int descriptor = exclusiveDescriptor(serial);
+    holdExclusive(descriptor);
+    QObject::connect(&serial, &QIODevice::aboutToClose, &serial, [descriptor] { releasedExclusive(descriptor); });
     // DTR and RTS are held off. A pseudo-terminal has no modem lines and
     // refuses both; that is harmless.
     serial.setDataTerminalReady(false);
@@ -51,8 +78,10 @@ ComPort::~ComPort()
     // being destroyed; just let QSerialPort release the device.
     serial_->blockSignals(true);
     blockSignals(true);
-    if (serial_->isOpen())
+    if (serial_->isOpen()) {
+        releasedExclusive(exclusiveDescriptor(*serial_));
         serial_->close();
+    }
 }
 
 void ComPort::setBaud(qint32 baud)

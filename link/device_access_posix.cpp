@@ -1,5 +1,7 @@
 #include "link/device_access.h"
 
+#include "link/lock_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,36 +36,19 @@ QString programOf(qint64 pid)
     return QString::fromLocal8Bit(comm.readLine(256)).trimmed();
 }
 
-bool isRunning(qint64 pid)
-{
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
-// A UUCP-style lock file (LCK..ttyUSB0, LCK..pts_3, as Qt's serial port and
-// most terminal programs write them) whose owner is still running. The
-// folders are the ones Qt's serial port tries.
+// The live owner of a lock file that claims the device; everything else at
+// its lock paths is told to the lock-note sink.
 ProcessRef liveLockOwner(const QString &device)
 {
-    QString name = device;
-    if (name.startsWith(QLatin1String("/dev/")))
-        name.remove(0, 5);
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    for (const char *dir : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
-                            "/var/tmp"}) {
-        QFile lock(QLatin1String(dir) + QLatin1String("/LCK..") + name);
-        if (!lock.open(QIODevice::ReadOnly))
-            continue;
-        // The owner's PID in decimal; Qt writes the program's name on the next line.
-        bool ok = false;
-        const qint64 pid = lock.readLine(64).trimmed().toLongLong(&ok);
-        if (!ok || !isRunning(pid))
-            continue;
-        QString program = programOf(pid);
-        if (program.isEmpty())
-            program = QString::fromLocal8Bit(lock.readLine(256)).trimmed();
-        return {pid, program};
-    }
-    return {};
+    const LockFileSurvey survey = surveyLockFiles(device);
+    for (const LockFileNote &note : survey.notes)
+        reportLockNote(note);
+    if (survey.owner.pid == 0)
+        return {};
+    QString program = programOf(survey.owner.pid);
+    if (program.isEmpty())
+        program = survey.owner.program;
+    return {survey.owner.pid, program};
 }
 
 // A process with the device open, found among the open files under /proc

@@ -1,5 +1,7 @@
 #include "link/port_names.h"
 
+#include "core/port_settings.h"
+
 #include <QRegularExpression>
 
 int comPortNumber(const QString &text)
@@ -26,6 +28,8 @@ bool isSystemPortName(const QString &text)
 
 QString deviceForPortName(const QString &text, PortPlatform platform)
 {
+    if (!isCleanPortName(text))
+        return QString();
     if (const int n = comPortNumber(text))
         return platform == PortPlatform::Windows ? QStringLiteral("COM%1").arg(n)
                                                  : QStringLiteral("/dev/ttyS%1").arg(n - 1);

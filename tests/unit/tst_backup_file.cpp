@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(WriteOutcome)
 
 namespace {
@@ -47,20 +50,56 @@ class TestBackupFile : public QObject {
     Q_OBJECT
 private slots:
     // Exactly this folder on Linux, moved by XDG_DATA_HOME, whatever the
-    // application's organisation name.
+    // application's organisation name; never under "//" when the home is
+    // unknown (no HOME: the account's home from the user database).
+    void backupFolderFollowsXdgDataHome_data()
+    {
+        QTest::addColumn<QByteArray>("xdgDataHome"); // null: unset
+        QTest::addColumn<QByteArray>("home");        // null: unset
+        QTest::addColumn<QString>("expected");       // ~: the account's home
+        QTest::newRow("XDG_DATA_HOME") << QByteArray("/srv/data") << QByteArray("/home/kim")
+                                       << "/srv/data/zeropoint/backups";
+        QTest::newRow("HOME") << QByteArray() << QByteArray("/home/kim")
+                              << "/home/kim/.local/share/zeropoint/backups";
+        QTest::newRow("relative XDG_DATA_HOME") << QByteArray("data") << QByteArray("/home/kim")
+                                                << "/home/kim/.local/share/zeropoint/backups";
+        QTest::newRow("HOME is /") << QByteArray() << QByteArray("/") << "/.local/share/zeropoint/backups";
+        QTest::newRow("no HOME") << QByteArray() << QByteArray() << "~/.local/share/zeropoint/backups";
+        QTest::newRow("empty HOME") << QByteArray() << QByteArray("") << "~/.local/share/zeropoint/backups";
+        QTest::newRow("relative HOME") << QByteArray() << QByteArray("kim") << "~/.local/share/zeropoint/backups";
+    }
     void backupFolderFollowsXdgDataHome()
     {
+        QFETCH(QByteArray, xdgDataHome);
+        QFETCH(QByteArray, home);
+        QFETCH(QString, expected);
         QCoreApplication::setOrganizationName(QStringLiteral("Some Maker"));
         const QByteArray savedData = qgetenv("XDG_DATA_HOME");
         const QByteArray savedHome = qgetenv("HOME");
-        qputenv("XDG_DATA_HOME", "/srv/data");
-        QCOMPARE(backupFolder(), QStringLiteral("/srv/data/zeropoint/backups"));
-        qunsetenv("XDG_DATA_HOME");
-        qputenv("HOME", "/home/kim");
-        QCOMPARE(backupFolder(), QStringLiteral("/home/kim/.local/share/zeropoint/backups"));
-        qputenv("HOME", savedHome);
-        if (!savedData.isNull())
-            qputenv("XDG_DATA_HOME", savedData);
+        const auto set = [](const char *name, const QByteArray &value) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        set("XDG_DATA_HOME", xdgDataHome);
+        set("HOME", home);
+        const passwd *account = ::getpwuid(::getuid());
+        const QString accountHome = QDir::cleanPath(QFile::decodeName(account->pw_dir));
+        const QString folder = backupFolder();
+        set("XDG_DATA_HOME", savedData);
+        set("HOME", savedHome);
+        QCOMPARE(folder, QDir::cleanPath(expected.replace(QLatin1Char('~'), accountHome)));
+        QVERIFY(!folder.startsWith(QStringLiteral("//")));
+    }
+
+    // With no home known at all there is no folder: the backup fails and
+    // says why, instead of writing under the root folder.
+    void noFolderForBackupsIsAClearFailure()
+    {
+        const BackupResult result = writeBackup(backupInfo(), Before, QString());
+        QVERIFY(!result.ok());
+        QVERIFY2(result.error.contains(QStringLiteral("HOME")), qPrintable(result.error));
     }
 
     void fileNamesSortByTime()

@@ -29,6 +29,8 @@ private slots:
         QTest::newRow("controlling terminal name") << "tty" << "" << "";
         QTest::newRow("relative path") << "pts/3" << "" << "";
         QTest::newRow("name and line break") << "ttyUSB0\n" << "" << "";
+        QTest::newRow("path with NUL") << QStringLiteral("/dev/pts/3") + QChar(0) + QStringLiteral("x") << "" << "";
+        QTest::newRow("path with escape") << "/dev/tty\x1b[2J" << "" << "";
         QTest::newRow("empty") << "" << "" << "";
         QTest::newRow("letters") << "abc" << "" << "";
     }

@@ -88,6 +88,10 @@ private slots:
             << encodeText(QStringLiteral("[RS-232]\r\nCOM Port A=COM6\r\nBaud rate A=4\r\n"), TextEncoding::Utf16Be)
             << "COM6" << 4;
         QTest::newRow("other section only") << QByteArray("[RS-485]\nCOM Port A=COM9\n") << "COM1" << 12;
+        QTest::newRow("port name with NUL")
+            << QByteArray("[RS-232]\nCOM Port A=/dev/pts/3\0x\nBaud rate A=4\n", 47) << "COM1" << 4;
+        QTest::newRow("port name with a control character")
+            << QByteArray("[RS-232]\nCOM Port A=COM\x1b[2J\nBaud rate A=4\n") << "COM1" << 4;
     }
     void readFromFile()
     {
@@ -124,6 +128,28 @@ private slots:
         const PortSettings s = readPortSettings(file, fallback);
         QCOMPARE(s.portName, portName);
         QCOMPARE(s.baudIndex, baudIndex);
+    }
+
+    // A port name that cannot stand for a port never reaches the file; the
+    // port saved before stays.
+    void portNameWithControlCharactersIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("portName");
+        QTest::newRow("NUL") << QStringLiteral("/dev/pts/3") + QChar(0) + QStringLiteral("x");
+        QTest::newRow("line break") << QStringLiteral("COM3\nBaud rate A=1");
+        QTest::newRow("escape") << QStringLiteral("COM\x1b[2J");
+    }
+    void portNameWithControlCharactersIsNotWritten()
+    {
+        QFETCH(QString, portName);
+        const QString file = path("zeropoint.INI");
+        writeFile(file, "[RS-232]\r\nCOM Port A=COM7\r\nBaud rate A=9\r\n");
+        QString error;
+        QCOMPARE(writePortSettings({portName, 5}, file, path("config/zeropoint.INI"), &error), file);
+        QVERIFY(!readFile(file).contains('\0'));
+        const PortSettings s = readPortSettings(file, path("config/zeropoint.INI"));
+        QCOMPARE(s.portName, QStringLiteral("COM7"));
+        QCOMPARE(s.baudIndex, 5);
     }
 
     void newFileLayout()

@@ -1,9 +1,15 @@
-// The real message boxes: a warning that offers a risky choice keeps the safe
-// one as its default, and a yes/no question defaults to No, so a reflexive
-// Enter never takes the risk.
+// The real message boxes and dialogs: a warning that offers a risky choice
+// keeps the safe one as its default, and a yes/no question defaults to No, so
+// a reflexive Enter never takes the risk; the load dialog lists the newest
+// file first.
 #include "app/message_boxes.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -129,6 +135,41 @@ private slots:
         QtMessageBoxes boxes;
         QVERIFY(!boxes.askYesNo(nullptr, QStringLiteral("Quit anyway?"), QStringLiteral("Quit")));
         QVERIFY(!defaultButton.isEmpty());
+    }
+
+    // The load dialog opens on the backups with the newest one first.
+    void backupsAreListedNewestFirst()
+    {
+        QTemporaryDir dir;
+        // Named by time, as backups are; written in the order of their names.
+        const QStringList names{"2026-12-12_090000_before-write.INI", "2026-12-13_090000_before-write.INI",
+                                "2026-12-14_090000_backup.INI"};
+        const QDateTime start = QDateTime::currentDateTime().addDays(-3);
+        for (int i = 0; i < names.size(); ++i) {
+            QFile file(dir.filePath(names[i]));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[LINK]\n");
+            QVERIFY(file.setFileTime(start.addDays(i), QFileDevice::FileModificationTime));
+        }
+
+        QStringList shown;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"))) {
+                // The folder is read in the background.
+                (void)QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= names.size(); }, 5000);
+                for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                    shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            }
+            dialog->reject();
+        });
+        QtMessageBoxes boxes;
+        QCOMPARE(boxes.getOpenFileName(nullptr, QStringLiteral("Zero points (*.INI)"), QStringLiteral("INI"),
+                                       dir.path(), dir.path()),
+                 QString());
+        QCOMPARE(shown, (QStringList{names[2], names[1], names[0]}));
     }
 };
 
