@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+struct PortSettings;
+
 class UpDownButton;
 
 // The tool's one window. Its controls carry their designed names (as private
@@ -153,7 +155,9 @@ private:
     void applyAccessibleNames();
     void connectHandlers();
     void connectConnectionHandlers();  // unit1_connection.cpp
-    void restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter);
+    // The connect button's tooltip and accessible state follow the port.
+    void showConnectionState();
+    void restorePortName(const PortSettings &settings);
     void rememberConnectedAdapter();
     void portVanished();
     void watchForAdapter();

@@ -19,11 +19,12 @@ namespace {
 
 using Action = std::function<Outcome(RobotSession &, CommandReport &)>;
 
-CommandReport badInput(const QString &error)
+CommandReport badInput(const QString &error, const QString &errorCode = QStringLiteral("bad-input"))
 {
     CommandReport report;
     report.exitCode = ExitCode::Usage;
     report.error = error + QStringLiteral("; nothing was sent");
+    report.errorCode = errorCode;
     return report;
 }
 
@@ -57,7 +58,10 @@ CommandReport withRobot(const PortChoice &choice, const Action &action)
 
 CommandReport withRobot(const CommandLine &line, const Action &action)
 {
-    return withRobot(choosePort(line.port, line.baud, windowSettingsFiles()), action);
+    const PortChoice choice = choosePort(line.port, line.baud, windowSettingsFiles());
+    if (!choice.error.isEmpty())
+        return badInput(choice.error, QStringLiteral("no-port"));
+    return withRobot(choice, action);
 }
 
 QString requestText(const ZeroPointRow &values)
@@ -98,7 +102,7 @@ CommandReport runRead(const CommandLine &line)
 
 CommandReport runWrite(const CommandLine &line)
 {
-    const ZeroPointInput input = line.values ? parseValueList(*line.values) : loadZeroPointInput(line.arguments.first());
+    const ZeroPointInput input = zeroPointInputOf(line.values, line.arguments.value(0));
     if (!input.ok)
         return badInput(input.error);
     const ZeroPointRow values = input.values;
@@ -184,13 +188,16 @@ CommandReport runBackup(const CommandLine &line)
 CommandReport runDiff(const CommandLine &line)
 {
     const QString path = line.arguments.first();
-    const ZeroPointInput input = loadZeroPointInput(path);
+    const ZeroPointInput input = zeroPointInputOf(std::nullopt, path);
     if (!input.ok)
         return badInput(input.error);
-    return withRobot(line, [&](RobotSession &s, CommandReport &report) {
+    bool differs = false;
+    CommandReport report = withRobot(line, [&](RobotSession &s, CommandReport &report) {
         const Outcome read = s.readZeroPoints();
         if (!read.ok())
             return read;
+        differs = input.values != s.robotValues();
+        report.fields.insert(QStringLiteral("differs"), differs);
         report.text = differenceTable(QStringLiteral("file"), input.values, s.robotValues());
         report.fields.insert(QStringLiteral("file"), QDir::toNativeSeparators(path));
         report.fields.insert(QStringLiteral("values"), valuesJson(input.values));
@@ -199,6 +206,12 @@ CommandReport runDiff(const CommandLine &line)
                                                                       s.robotValues()));
         return Outcome{};
     });
+    // As diff(1) and git: 1 says "they differ", not that something failed.
+    if (line.exitCode && differs && report.exitCode == ExitCode::Success) {
+        report.exitCode = ExitCode::Differences;
+        report.errorCode = QStringLiteral("differences");
+    }
+    return report;
 }
 
 CommandReport runPose(const CommandLine &line)

@@ -90,6 +90,8 @@ const KeyedText AddedTexts[] = {
     {Text::ChecksumsDiffer, u"%1: 이 컨트롤러는 응답 체크섬을 다른 방식으로 계산합니다. 이 연결에서는 응답을 체크섬 확인 없이 받아들입니다."},
     {Text::SettingsElsewhere, u"설정은 %1에 저장됩니다. 프로그램 옆의 %2에는 쓸 수 없습니다."},
     {Text::PressRefusedBusy, u"\"%1\"을(를) 실행하지 않았습니다: 로봇 작업이 진행 중입니다. 작업이 끝난 뒤 다시 누르세요."},
+    {Text::HandyConnectedTip, u"연결되어 있습니다. '%1'을(를) 다시 누르면 연결을 끊습니다."},
+    {Text::HandyDisconnectedTip, u"연결되어 있지 않습니다. '%1'을(를) 누르면 연결합니다."},
     {0, nullptr}, // placeholder; entries go above it, in key order
 };
 

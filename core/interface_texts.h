@@ -97,7 +97,9 @@ enum Key : int {
     ChecksumsDiffer,         // log: the controller on port %1 computes reply checksums its own way; replies taken as they come
     SettingsElsewhere,       // log: the settings are kept in %1, since %2 (beside the program) cannot be written
     PressRefusedBusy,        // log: the press of button %1 did nothing, a robot operation is running
-    Last = PressRefusedBusy,
+    HandyConnectedTip,       // BtHandy while the port is open, %1 its caption: "Connected. Press %1 again to disconnect."
+    HandyDisconnectedTip,    // BtHandy while the port is closed, %1 its caption: "Not connected. Press %1 to connect."
+    Last = HandyDisconnectedTip,
 };
 } // namespace Text
 

@@ -90,6 +90,7 @@ PortSettings readPortSettings(const QString &path, const QString &fallback, QStr
     const IniFile file = found.value_or(IniFile());
     PortSettings settings;
     settings.portName = file.readString(Section, PortKey, settings.portName);
+    settings.portSaved = !file.readString(Section, PortKey, QString()).isEmpty();
     int index = settings.baudIndex;
     if (TryStrToInt(file.readString(Section, BaudKey, QString::number(index)), &index))
         settings.baudIndex = index;

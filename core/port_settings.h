@@ -11,8 +11,11 @@
 // adapter: the USB adapter of the last successful handshake ("Adapter vendor",
 // "Adapter product", "Adapter serial"); none when the file holds none, and
 // when writing, none leaves the file's keys as they are.
+// portSaved: the file names a port (the key is there and not empty); without
+// it portName is the designed default, which a caller may not want to guess.
 struct PortSettings {
     QString portName = QStringLiteral("COM1");
+    bool portSaved = false;
     int baudIndex = 12;
     std::optional<AdapterIdentity> adapter;
 };

@@ -139,6 +139,7 @@ void ComPort::write(const std::uint8_t *bytes, std::size_t n)
     if (!isOpen() || n == 0)
         return;
     serial_->write(reinterpret_cast<const char *>(bytes), static_cast<qint64>(n));
+    emit sent(QByteArray(reinterpret_cast<const char *>(bytes), static_cast<int>(n)));
 }
 
 void ComPort::write(const QByteArray &bytes)
@@ -215,6 +216,7 @@ void ComPort::collect()
         emit receiving(true);
         const QByteArray bytes = serial_->read(std::min<qint64>(waiting, room));
         rx_.append(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+        emit received(bytes);
         emit receiving(false);
         emit dataReceived();
     }
