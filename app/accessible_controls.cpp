@@ -247,9 +247,6 @@ QAccessibleInterface *accessibleControl(const QString &, QObject *object)
         return new UpDownAccessible(upDown);
     if (auto *lamp = qobject_cast<LampShape *>(object))
         return new LampAccessible(lamp);
-    auto *button = qobject_cast<QAbstractButton *>(object);
-    if (button && button->property(ConnectedProperty).isValid())
-        return new ConnectionButtonAccessible(button);
     auto *widget = qobject_cast<QWidget *>(object);
     if (widget && widget->isWindow() && widget->property(WindowProperty).toBool())
         return new QAccessibleWidget(widget, QAccessible::Window);
@@ -295,7 +292,13 @@ void setConnectionState(QAbstractButton *button, bool connected)
 {
     const QVariant before = button->property(ConnectedProperty);
     button->setProperty(ConnectedProperty, connected);
-    if (before.isValid() && before.toBool() == connected)
+    if (!before.isValid()) {
+        // Qt's own factory claims every push button by its class name, ahead
+        // of ours; an interface registered for the object comes first.
+        QAccessible::registerAccessibleInterface(new ConnectionButtonAccessible(button));
+        return;
+    }
+    if (before.toBool() == connected)
         return;
     QAccessible::State changed;
     changed.checked = true;

@@ -41,7 +41,10 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     }
 
     setupUi(this);
+    // Before anything asks for their accessible interfaces, which are kept.
+    installAccessibleControls();
     exposeAsWindow(this);
+    setConnectionState(BtHandy, false);
     setFixedSize(790, 391);
     // The pictures are drawn for the screen's scale; the row's caption sits on its frame line.
     const std::pair<QLabel *, const char *> pictures[] = {
