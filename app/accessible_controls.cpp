@@ -188,11 +188,14 @@ private:
     mutable QHash<int, QAccessible::Id> halves_;
 };
 
-// A lamp: on (checked) while its port is open; lit or dark in its description.
+// A lamp: on (checked) while its port is open; lit or dark in its
+// description. A read-only check box, since screen readers know no lamp
+// (Qt's indicator role reaches them as "unknown") and a check box says on
+// and off.
 class LampAccessible : public QAccessibleWidget {
 public:
     explicit LampAccessible(LampShape *lamp)
-        : QAccessibleWidget(lamp, QAccessible::Indicator)
+        : QAccessibleWidget(lamp, QAccessible::CheckBox)
     {
     }
     QAccessible::State state() const override
@@ -294,7 +297,10 @@ void setConnectionState(QAbstractButton *button, bool connected)
     button->setProperty(ConnectedProperty, connected);
     if (!before.isValid()) {
         // Qt's own factory claims every push button by its class name, ahead
-        // of ours; an interface registered for the object comes first.
+        // of ours, and an active screen reader may have had Qt's made
+        // already; the one registered for the object replaces it.
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(button))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         QAccessible::registerAccessibleInterface(new ConnectionButtonAccessible(button));
         return;
     }

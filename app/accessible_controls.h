@@ -11,8 +11,8 @@ class UpDownButton;
 //   screen reader can press (the same as a click on that half), and it offers
 //   the increase and decrease actions;
 //   its value is the number in the zero-point box it trims;
-// - a lamp is an indicator, checked while it is on (its port open), whose
-//   description tells whether it is lit;
+// - a lamp is a read-only check box, checked while it is on (its port
+//   open), whose description tells whether it is lit;
 // - the connect button is a toggle button, checked while connected;
 // - the window is a window (a plain top-level widget would be a filler).
 // Standard Qt controls need nothing beyond their accessible names.

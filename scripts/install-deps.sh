@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqt6svg6 libqt6svgwidgets6 qt6-qpa-plugins
   fonts-nanum
   xvfb xauth
+  at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

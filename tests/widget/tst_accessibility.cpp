@@ -183,9 +183,11 @@ private slots:
         TForm1 &w = fx.create();
         QAccessibleInterface *receive = accessible(ui(w).Shape_rx1);
         QAccessibleInterface *transmit = accessible(ui(w).Shape_tx1);
-        QCOMPARE(receive->role(), QAccessible::Indicator);
-        // On while the port is open (the outline coloured), a state of its own.
-        QVERIFY(receive->state().checkable && !receive->state().checked);
+        // A read-only check box (Qt's indicator reaches screen readers as
+        // "unknown"): on while the port is open, the outline coloured.
+        QCOMPARE(receive->role(), QAccessible::CheckBox);
+        QVERIFY(receive->state().readOnly && !receive->state().checked);
+        QVERIFY(receive->actionInterface() == nullptr || receive->actionInterface()->actionNames().isEmpty());
         w.ApdComPort1PortOpen();
         QVERIFY(receive->state().checked && transmit->state().checked);
         w.ApdComPort1PortClose();
