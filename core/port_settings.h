@@ -15,9 +15,9 @@
 // it portName is the designed default, which a caller may not want to guess.
 struct PortSettings {
     QString portName = QStringLiteral("COM1");
-    bool portSaved = false;
     int baudIndex = 12;
     std::optional<AdapterIdentity> adapter;
+    bool portSaved = false;
 };
 
 // The program file's path with its extension replaced by ".INI" (added when it
