@@ -3,13 +3,37 @@
 #include "app/lamp_shape.h"
 #include "app/updown_button.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
 const char *const HalfNameProperty[] = {"accessibleUpName", "accessibleDownName"};
+const char *const ValueBoxProperty = "accessibleValueBox";
+const char *const ConnectedProperty = "accessibleConnected";
+const char *const WindowProperty = "accessibleWindow";
+
+// The caption as read out: a Korean-style mnemonic "(&H)" goes as a whole,
+// any other '&' marker goes ("&&" stays one '&').
+QString withoutMnemonic(QString text)
+{
+    static const QRegularExpression korean(QStringLiteral("\\(&[^&]\\)$"));
+    text.remove(korean);
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&'))
+            text.remove(i, 1);
+    }
+    return text;
+}
+
+QLineEdit *valueBoxOf(const QWidget *upDown)
+{
+    return qobject_cast<QLineEdit *>(upDown->property(ValueBoxProperty).value<QObject *>());
+}
 
 // One half of an up/down: a push button with no widget of its own.
 class UpDownHalfAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -73,7 +97,9 @@ private:
 };
 
 // An up/down: a group of its two halves; increase and decrease click them.
-class UpDownAccessible : public QAccessibleWidget {
+// Its value is the number in its zero-point box (what a click changes), in
+// the up/down's range.
+class UpDownAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit UpDownAccessible(UpDownButton *control)
         : QAccessibleWidget(control, QAccessible::Grouping)
@@ -114,6 +140,32 @@ public:
         return nullptr;
     }
 
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            const QLineEdit *box = valueBoxOf(upDown());
+            return box ? box->text() : QString::number(upDown()->position());
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override
+    {
+        const QLineEdit *box = valueBoxOf(upDown());
+        bool number = false;
+        const int value = box ? box->text().trimmed().toInt(&number) : 0;
+        return number ? value : upDown()->position();
+    }
+    void setCurrentValue(const QVariant &) override {} // trimmed only by its clicks
+    QVariant maximumValue() const override { return upDown()->max(); }
+    QVariant minimumValue() const override { return upDown()->min(); }
+    QVariant minimumStepSize() const override { return 1; }
+
     QStringList actionNames() const override
     {
         return QAccessibleWidget::actionNames() << increaseAction() << decreaseAction();
@@ -136,12 +188,71 @@ private:
     mutable QHash<int, QAccessible::Id> halves_;
 };
 
+// A lamp: on (checked) while its port is open; lit or dark in its
+// description. A read-only check box, since screen readers know no lamp
+// (Qt's indicator role reaches them as "unknown") and a check box says on
+// and off.
+class LampAccessible : public QAccessibleWidget {
+public:
+    explicit LampAccessible(LampShape *lamp)
+        : QAccessibleWidget(lamp, QAccessible::CheckBox)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = static_cast<const LampShape *>(widget())->isOn();
+        s.readOnly = true;
+        return s;
+    }
+};
+
+// The connect button: a toggle, checked while connected; Press acts as a
+// click does.
+class ConnectionButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ConnectionButtonAccessible(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return withoutMnemonic(button()->text());
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->property(ConnectedProperty).toBool();
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} << QAccessibleWidget::actionNames(); }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction()) {
+            if (button()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
 QAccessibleInterface *accessibleControl(const QString &, QObject *object)
 {
     if (auto *upDown = qobject_cast<UpDownButton *>(object))
         return new UpDownAccessible(upDown);
     if (auto *lamp = qobject_cast<LampShape *>(object))
-        return new QAccessibleWidget(lamp, QAccessible::Indicator);
+        return new LampAccessible(lamp);
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && widget->isWindow() && widget->property(WindowProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 
@@ -167,4 +278,41 @@ QString upDownHalfName(const UpDownButton *upDown, int half)
     return half == UpDownButton::Up || half == UpDownButton::Down
                ? upDown->property(HalfNameProperty[half]).toString()
                : QString();
+}
+
+void setUpDownValueBox(UpDownButton *upDown, QLineEdit *box)
+{
+    upDown->setProperty(ValueBoxProperty, QVariant::fromValue<QObject *>(box));
+    QObject::connect(box, &QLineEdit::textChanged, upDown, [upDown](const QString &text) {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleValueChangeEvent event(upDown, text);
+        QAccessible::updateAccessibility(&event);
+    });
+}
+
+void setConnectionState(QAbstractButton *button, bool connected)
+{
+    const QVariant before = button->property(ConnectedProperty);
+    button->setProperty(ConnectedProperty, connected);
+    if (!before.isValid()) {
+        // Qt's own factory claims every push button by its class name, ahead
+        // of ours, and an active screen reader may have had Qt's made
+        // already; the one registered for the object replaces it.
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(button))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        QAccessible::registerAccessibleInterface(new ConnectionButtonAccessible(button));
+        return;
+    }
+    if (before.toBool() == connected)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(button, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void exposeAsWindow(QWidget *window)
+{
+    window->setProperty(WindowProperty, true);
 }

@@ -1,5 +1,6 @@
 #include "app/lamp_shape.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 LampShape::LampShape(QWidget *parent)
@@ -11,7 +12,14 @@ void LampShape::setPenColor(const QColor &color)
 {
     if (color == pen_)
         return;
+    const bool wasOn = isOn();
     pen_ = color;
+    if (wasOn != isOn()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     update();
 }
 
@@ -22,6 +30,11 @@ void LampShape::setBrushColor(const QColor &color)
     brush_ = color;
     describeState();
     update();
+}
+
+bool LampShape::isOn() const
+{
+    return pen_ != QColor(Colors::Silver);
 }
 
 bool LampShape::isLit() const

@@ -15,8 +15,10 @@ constexpr QRgb Aqua = qRgb(0, 255, 255);
 
 // A square activity lamp: filled with the brush colour inside a 2-pixel
 // outline in the pen colour. The square is as large as the shorter side of
-// the control and centred in it. The lamp is lit while its fill is not white;
-// its accessible description tells a screen reader which of the two it is.
+// the control and centred in it. The lamp is on while its outline is not
+// silver (its port is open), and lit while its fill is not white (bytes are
+// passing); a screen reader learns the first as its checked state and the
+// second from its description.
 class LampShape : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor penColor READ penColor WRITE setPenColor)
@@ -32,6 +34,8 @@ public:
     void setPenColor(const QColor &color);
     void setBrushColor(const QColor &color);
     bool isLit() const;
+    // On while its port is open: the outline is coloured then, silver otherwise.
+    bool isOn() const;
     // The words the accessible description uses for the two states.
     void setStateTexts(const QString &lit, const QString &dark);
 

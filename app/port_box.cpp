@@ -78,3 +78,38 @@ void showPortName(QComboBox *box, const QString &name)
     box->setCurrentIndex(box->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     box->setEditText(name);
 }
+
+void listStartPorts(QComboBox *box, const QList<SerialPortEntry> &ports, PortPlatform platform)
+{
+    if (platform != PortPlatform::Windows) {
+        setPortEntries(box, ports);
+        return;
+    }
+    for (const SerialPortEntry &entry : ports)
+        if (box->findText(entry.name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            box->addItem(entry.name);
+    describePortEntries(box, ports);
+}
+
+QString portWithoutSettings(const QList<SerialPortEntry> &ports, PortPlatform platform)
+{
+    if (platform == PortPlatform::Windows)
+        return QStringLiteral("COM1");
+    for (const SerialPortEntry &entry : ports)
+        if (entry.isUsb())
+            return entry.name;
+    return QString();
+}
+
+void keepPortEntry(QComboBox *box, const QString &name)
+{
+    if (name.isEmpty() || box->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+        return;
+    const QString text = box->currentText();
+    const int current = box->currentIndex();
+    box->insertItem(0, name);
+    // Inserting moves the selection along; the text stays as it was.
+    box->setCurrentIndex(current < 0 ? -1 : current + 1);
+    box->setEditText(text);
+    fitDropDown(box);
+}

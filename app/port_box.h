@@ -1,4 +1,5 @@
 #pragma once
+#include "link/port_names.h"
 #include "link/ufindcomport.h"
 
 #include <QList>
@@ -23,3 +24,18 @@ void describePortEntries(QComboBox *box, const QList<SerialPortEntry> &ports);
 // Shows name in the box and selects the entry of that name; when there is
 // none, no entry is selected.
 void showPortName(QComboBox *box, const QString &name);
+
+// The list the box starts with. On Linux the system's ports replace the
+// designed COM1-COM20 (typed COMn still selects /dev/ttyS(n-1)); on Windows
+// the designed list stays and the system's ports it lacks are added. Either
+// way the entries carry the details the system gives.
+void listStartPorts(QComboBox *box, const QList<SerialPortEntry> &ports, PortPlatform platform = hostPortPlatform());
+
+// The port the box shows when the settings name none: COM1 on Windows, as
+// designed; elsewhere the first USB port (where the robot's cable usually
+// is), else none.
+QString portWithoutSettings(const QList<SerialPortEntry> &ports, PortPlatform platform = hostPortPlatform());
+
+// Adds an entry for name when the box has none (a saved port that is not
+// plugged in now stays choosable); nothing for an empty name.
+void keepPortEntry(QComboBox *box, const QString &name);

@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 
+#include "app/accessible_controls.h"
 #include "app/history_window.h"
 #include "app/traffic_window.h"
 
@@ -44,6 +45,10 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     }
 
     setupUi(this);
+    // Before anything asks for their accessible interfaces, which are kept.
+    installAccessibleControls();
+    exposeAsWindow(this);
+    setConnectionState(BtHandy, false);
     setFixedSize(790, 391);
     // The pictures are drawn for the screen's scale; the row's caption sits on its frame line.
     const std::pair<QLabel *, const char *> pictures[] = {
@@ -85,7 +90,7 @@ void TForm1::FormCreate()
     // 1. Port settings.
     const PortSettings settings =
         readPortSettings(options_.settingsPath, options_.fallbackSettingsPath, &refusedFiles);
-    restorePortName(settings.portName, settings.adapter);
+    restorePortName(settings);
     BaudRateCb1A->setCurrentIndex(settings.baudIndex >= 0 && settings.baudIndex < BaudRateCb1A->count()
                                       ? settings.baudIndex
                                       : -1);
@@ -131,21 +136,21 @@ void TForm1::FormCreate()
                                                        QDir::toNativeSeparators(options_.settingsPath)));
 }
 
-void TForm1::restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter)
+void TForm1::restorePortName(const PortSettings &settings)
 {
-    QString name = savedName;
+    const QList<SerialPortEntry> ports = listPorts();
+    listStartPorts(ComPortCb1A, ports);
+    QString name = settings.portSaved ? settings.portName : portWithoutSettings(ports);
     // The saved port is gone, while the adapter used there is present under
-    // another name: the box takes that name. The port list is read only when
-    // an adapter is remembered; it takes the system a while.
-    if (adapter) {
-        const QList<SerialPortEntry> ports = listPorts();
-        const QString moved = movedAdapterName(ports, savedName, *adapter);
+    // another name: the box takes that name.
+    if (settings.portSaved && settings.adapter) {
+        const QString moved = movedAdapterName(ports, name, *settings.adapter);
         if (!moved.isEmpty()) {
-            movedFrom_ = savedName;
+            movedFrom_ = name;
             name = moved;
         }
-        describePortEntries(ComPortCb1A, ports);
     }
+    keepPortEntry(ComPortCb1A, name);
     showPortName(ComPortCb1A, name);
 }
 

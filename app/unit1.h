@@ -32,6 +32,8 @@
 
 class HistoryWindow;
 class TrafficWindow;
+struct PortSettings;
+
 class UpDownButton;
 class QTranslator;
 
@@ -197,7 +199,9 @@ private:
     void connectHandlers();
     void closeWhenNoBoxIsOpen();
     void connectConnectionHandlers();  // unit1_connection.cpp
-    void restorePortName(const QString &savedName, const std::optional<AdapterIdentity> &adapter);
+    // The connect button's tooltip and accessible state follow the port.
+    void showConnectionState();
+    void restorePortName(const PortSettings &settings);
     void rememberConnectedAdapter();
     void portVanished();
     void watchForAdapter();

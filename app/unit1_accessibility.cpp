@@ -14,8 +14,7 @@ void TForm1::applyAccessibleNames()
     const std::pair<QWidget *, int> named[] = {
         {Panel4, Text::PicturePanelName},   {ImageConn, Text::ConnPictureName}, {ImagePF, Text::ModePictureName},
         {ImageORLU, Text::RobotPictureName}, {Panel1, Text::PortPanelName},     {Shape_rx1, Text::ReceiveLampName},
-        {Label_rx1, Text::ReceiveLampName}, {Shape_tx1, Text::TransmitLampName}, {Label_tx1, Text::TransmitLampName},
-        {Image2, Text::LogoName},           {Panel3, Text::LogPanelName},       {Memo1, Text::LogName},
+        {Shape_tx1, Text::TransmitLampName}, {Image2, Text::LogoName},           {Panel3, Text::LogPanelName},       {Memo1, Text::LogName},
         {ZpEditSample, Text::SampleBoxName}, {Panel2, Text::FilePanelName},     {Panel5, Text::KeyPadName},
         {Image1, Text::RemotePictureName},  {ButtonListCb, Text::KeyListName},  {Edit1, Text::KeyCodeName},
         {LanguageBtn, Text::LanguageButtonName}};
@@ -29,8 +28,13 @@ void TForm1::applyAccessibleNames()
     Label2->setBuddy(ComPortCb1A);
     Label3->setBuddy(BaudRateCb1A);
 
+    // The letters beside the lamps are read as what they show ("R", "T"):
+    // the lamps carry the names.
+    Label_rx1->setAccessibleName(QString());
+    Label_tx1->setAccessibleName(QString());
     for (LampShape *lamp : {Shape_rx1, Shape_tx1})
         lamp->setStateTexts(t[Text::LampOnState], t[Text::LampOffState]);
+    showConnectionState();
 
     // The zero-point row, column by column.
     const QList<QLabel *> servoLabels{Label7,  Label9,  Label10, Label11, Label12, Label13, Label14, Label15,
@@ -42,14 +46,24 @@ void TForm1::applyAccessibleNames()
             ZpEdits[column]->setAccessibleName(t[Text::ServoZeroPointName].arg(i));
         UpDowns[column]->setAccessibleName(t[Text::ServoUpDownName].arg(i));
         setUpDownHalfNames(UpDowns[column], t[Text::ServoUpName].arg(i), t[Text::ServoDownName].arg(i));
+        if (ZpEdits[column])
+            setUpDownValueBox(UpDowns[column], ZpEdits[column]);
     }
 
-    // A key of the pad is named as in the key list ("BTN_A"); the grab
-    // buttons, which have no list name, by their captions.
-    const QStringList keyNames = keyListNames();
+    // A key of the pad is named for what it shows ("Up arrow key"), not by
+    // its list name; the grab buttons by their captions.
     for (const KeyButton &key : KeyButtons) {
         auto *button = findChild<QAbstractButton *>(QLatin1String(key.control));
-        if (button && key.code >= 1 && key.code <= keyNames.size())
-            button->setAccessibleName(keyNames[key.code - 1]);
+        const QString name = keyHumanName(key.code);
+        if (button && !name.isEmpty())
+            button->setAccessibleName(name);
     }
+}
+
+void TForm1::showConnectionState()
+{
+    const bool connected = ApdComPort1.isOpen();
+    setConnectionState(BtHandy, connected);
+    const QString caption = BtHandy->text().remove(QLatin1Char('&'));
+    BtHandy->setToolTip(uiTexts[connected ? Text::HandyConnectedTip : Text::HandyDisconnectedTip].arg(caption));
 }

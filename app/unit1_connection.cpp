@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -19,26 +20,42 @@
 namespace {
 
 // Runs an action when a mouse button (any of them) is released over the
-// widget. Keyboard activation and clicked() do not reach it.
-class MouseReleaseFilter : public QObject {
+// button, as designed, and also when the button is activated without the
+// mouse: Space while it has the focus, Enter (see setUpKeyboard) or a screen
+// reader's Press action, which all arrive as clicked(). A mouse release also ends in clicked()
+// when it completes a click; that click is the release's own and runs
+// nothing more.
+class ReleaseOrActivation : public QObject {
 public:
-    MouseReleaseFilter(QWidget *target, std::function<void()> action)
+    ReleaseOrActivation(QAbstractButton *target, std::function<void()> action)
         : QObject(target), target_(target), action_(std::move(action))
     {
         target->installEventFilter(this);
+        QObject::connect(target, &QAbstractButton::clicked, this, [this] {
+            if (!releaseRunning_)
+                action_();
+        });
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == target_ && event->type() == QEvent::MouseButtonRelease
-            && target_->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+        if (watched != target_)
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease
+            && target_->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            // The button sees the release after this filter; clicked() may
+            // follow inside it, and is then this release's.
+            releaseRunning_ = true;
             action_();
+            QTimer::singleShot(0, this, [this] { releaseRunning_ = false; });
+        }
         return false;
     }
 
 private:
-    QWidget *target_;
+    QAbstractButton *target_;
     std::function<void()> action_;
+    bool releaseRunning_ = false;
 };
 
 void setLetterColor(QLabel *letter, const QColor &color)
@@ -159,7 +176,7 @@ void TForm1::connectConnectionHandlers()
     connect(&ApdComPort1, &ComPort::receiving, this, &TForm1::ApdComPort1TriggerAvail);
     // Queued: the button handles its own release (and is drawn released)
     // before the handshake and its message boxes run.
-    new MouseReleaseFilter(BtHandy, [this] {
+    new ReleaseOrActivation(BtHandy, [this] {
         QTimer::singleShot(0, BtHandy, [this] { guarded([this] { BtHandyMouseUp(); }); });
     });
     connect(BtPortScan, &QPushButton::clicked, this, [this] { guarded([this] { BtPortScanClick(); }); });
@@ -270,6 +287,7 @@ void TForm1::ApdComPort1PortOpen()
     ImagePF->hide();
     BtHandy->setEnabled(true);
     BtPortScan->setEnabled(false);
+    showConnectionState();
     clearLog();
     appendLog(sessionPort_ + uiTexts[Text::SearchingSuffix]);
 }
@@ -290,6 +308,7 @@ void TForm1::ApdComPort1PortClose()
     setLetterColor(Label_tx1, silver);
     BtHandy->setEnabled(true);
     BtPortScan->setEnabled(true);
+    showConnectionState();
     ImageORLU->hide();
     ImagePF->hide();
     ImageConn->show();

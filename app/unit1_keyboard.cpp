@@ -41,12 +41,13 @@ private:
 void TForm1::setUpKeyboard()
 {
     // Tab follows the reading order. The key pad's buttons and the up/downs
-    // take no focus; the log takes it only from a click, where its text can
-    // then be read and selected with the keyboard.
-    Memo1->setFocusPolicy(Qt::ClickFocus);
+    // take no focus. The log takes it after the port panel, where its text
+    // can be read and selected with the keyboard; Tab then leaves it.
+    Memo1->setFocusPolicy(Qt::StrongFocus);
+    Memo1->setTabChangesFocus(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QList<QWidget *> order{ComPortCb1A, BaudRateCb1A, BtHandy,      BtPortScan, BtZpRead,   BtZpWrite,
-                           CBoxRun1,    CBoxRun2,     BtSetDefault, BtLoadFile, BtSaveFile};
+    QList<QWidget *> order{ComPortCb1A, BaudRateCb1A, BtHandy,    BtPortScan, Memo1,      BtZpRead,
+                           BtZpWrite,   CBoxRun1,     CBoxRun2,   BtSetDefault, BtLoadFile, BtSaveFile};
     for (QLineEdit *box : ZpEdits) {
         if (box)
             order << box;
@@ -58,4 +59,6 @@ void TForm1::setUpKeyboard()
 
     new ZeroPointKeys(ZpEdits, UpDowns, this);
     new ReturnPresses(SendBtn, {ButtonListCb, ButtonListCb->lineEdit(), Edit1});
+    // Space presses a focused button anyway; Enter does the same on the connect button.
+    new ReturnPresses(BtHandy, {BtHandy});
 }

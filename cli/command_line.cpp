@@ -12,7 +12,7 @@ struct CommandName {
     const char *name;
 };
 
-constexpr std::array<CommandName, 12> CommandNames{{
+constexpr std::array<CommandName, 13> CommandNames{{
     {Command::Help, "help"},
     {Command::Ports, "ports"},
     {Command::Scan, "scan"},
@@ -25,42 +25,81 @@ constexpr std::array<CommandName, 12> CommandNames{{
     {Command::History, "history"},
     {Command::Undo, "undo"},
     {Command::Show, "show"},
+    {Command::Completion, "completion"},
 }};
 
-// Options that take a value, and whether they were given.
-enum class Option { Port, Baud, Values, Out, Trace, Json, DryRun, NoBackup, Help, Version, Lang, Unknown };
+enum class Option {
+    Port, Baud, Values, Out, Trace, Json, Quiet, Verbose, ExitCode, DryRun, NoBackup, Help, Version, Lang, Unknown
+};
+
+struct OptionName {
+    Option option;
+    const char *name;
+    const char *shortName; // nullptr: none
+    bool takesValue;
+};
+
+constexpr std::array<OptionName, 14> OptionNames{{
+    {Option::Port, "--port", nullptr, true},
+    {Option::Baud, "--baud", nullptr, true},
+    {Option::Values, "--values", nullptr, true},
+    {Option::Out, "--out", nullptr, true},
+    {Option::Trace, "--trace", nullptr, true},
+    {Option::Json, "--json", nullptr, false},
+    {Option::Quiet, "--quiet", "-q", false},
+    {Option::Verbose, "--verbose", "-v", false},
+    {Option::ExitCode, "--exit-code", nullptr, false},
+    {Option::DryRun, "--dry-run", nullptr, false},
+    {Option::NoBackup, "--no-backup", nullptr, false},
+    {Option::Help, "--help", "-h", false},
+    {Option::Version, "--version", nullptr, false},
+    {Option::Lang, "--lang", nullptr, true},
+}};
+
+const OptionName *optionEntry(const QString &name)
+{
+    for (const OptionName &o : OptionNames)
+        if (name == QLatin1String(o.name) || (o.shortName && name == QLatin1String(o.shortName)))
+            return &o;
+    return nullptr;
+}
 
 Option optionNamed(const QString &name)
 {
-    if (name == QLatin1String("--port"))
-        return Option::Port;
-    if (name == QLatin1String("--baud"))
-        return Option::Baud;
-    if (name == QLatin1String("--values"))
-        return Option::Values;
-    if (name == QLatin1String("--out"))
-        return Option::Out;
-    if (name == QLatin1String("--trace"))
-        return Option::Trace;
-    if (name == QLatin1String("--json"))
-        return Option::Json;
-    if (name == QLatin1String("--dry-run"))
-        return Option::DryRun;
-    if (name == QLatin1String("--no-backup"))
-        return Option::NoBackup;
-    if (name == QLatin1String("--help") || name == QLatin1String("-h"))
-        return Option::Help;
-    if (name == QLatin1String("--version"))
-        return Option::Version;
-    if (name == QLatin1String("--lang"))
-        return Option::Lang;
-    return Option::Unknown;
+    const OptionName *entry = optionEntry(name);
+    return entry ? entry->option : Option::Unknown;
 }
 
 bool takesValue(Option option)
 {
-    return option == Option::Port || option == Option::Baud || option == Option::Values || option == Option::Out
-        || option == Option::Trace || option == Option::Lang;
+    for (const OptionName &o : OptionNames)
+        if (o.option == option)
+            return o.takesValue;
+    return false;
+}
+
+// The long name of an option given by either name, so "-q --quiet" counts as twice.
+QString longName(const QString &name)
+{
+    const OptionName *entry = optionEntry(name);
+    return entry ? QLatin1String(entry->name) : name;
+}
+
+// The command word among the words, skipping options and their values; empty
+// when there is none. Known before the words are checked, so that even a
+// usage error names the command it is about.
+QString commandWord(const QStringList &words)
+{
+    for (int i = 0; i < words.size(); ++i) {
+        const QString &word = words.at(i);
+        if (word == QLatin1String("--"))
+            return words.value(i + 1);
+        if (!word.startsWith(QLatin1Char('-')) || word == QLatin1String("-"))
+            return word;
+        if (!word.contains(QLatin1Char('=')) && takesValue(optionNamed(word)))
+            ++i;
+    }
+    return QString();
 }
 
 // How many words the command takes after its name, and what they are called
@@ -76,6 +115,8 @@ Words wordsOf(Command command)
     switch (command) {
     case Command::Help:
         return {0, 1, "COMMAND"};
+    case Command::Completion:
+        return {1, 1, "bash|zsh|fish"};
     case Command::Write:
         return {0, 1, "FILE"};
     case Command::Diff:
@@ -113,6 +154,9 @@ QString optionMisuse(const CommandLine &line, const QStringList &given)
         case Option::Out:
             fits = c == Command::Backup;
             break;
+        case Option::ExitCode:
+            fits = c == Command::Diff;
+            break;
         default:
             break;
         }
@@ -147,6 +191,12 @@ QString checkWords(const CommandLine &line)
             return QStringLiteral("pose: '%1' is not zero, basic or off").arg(pose);
         break;
     }
+    case Command::Completion: {
+        const QString &shell = line.arguments.first();
+        if (shell != QLatin1String("bash") && shell != QLatin1String("zsh") && shell != QLatin1String("fish"))
+            return QStringLiteral("completion: '%1' is not bash, zsh or fish").arg(shell);
+        break;
+    }
     case Command::Help:
         if (n == 1 && commandNamed(line.arguments.first()) == Command::None)
             return QStringLiteral("help: '%1' is not a command").arg(line.arguments.first());
@@ -165,6 +215,25 @@ Command commandNamed(const QString &name)
         if (name == QLatin1String(c.name))
             return c.command;
     return Command::None;
+}
+
+QStringList commandNames()
+{
+    QStringList names;
+    for (const CommandName &c : CommandNames)
+        names << QLatin1String(c.name);
+    return names;
+}
+
+QStringList optionNames()
+{
+    QStringList names;
+    for (const OptionName &o : OptionNames) {
+        names << QLatin1String(o.name);
+        if (o.shortName)
+            names << QLatin1String(o.shortName);
+    }
+    return names;
 }
 
 QString commandName(Command command)
@@ -201,6 +270,7 @@ ParsedCommandLine parseCommandLine(const QStringList &words)
     bool optionsEnded = false;
     // A JSON report is wanted even when the words turn out wrong.
     line.json = words.mid(0, words.indexOf(QStringLiteral("--"))).contains(QStringLiteral("--json"));
+    line.commandName = commandWord(words);
 
     for (int i = 0; i < words.size(); ++i) {
         const QString &word = words.at(i);
@@ -219,11 +289,11 @@ ParsedCommandLine parseCommandLine(const QStringList &words)
             parsed.error = QStringLiteral("unknown option '%1'").arg(name);
             return parsed;
         }
-        if (given.contains(name)) {
-            parsed.error = QStringLiteral("%1 is given twice").arg(name);
+        if (given.contains(longName(name))) {
+            parsed.error = QStringLiteral("%1 is given twice").arg(longName(name));
             return parsed;
         }
-        given.append(name);
+        given.append(longName(name));
         QString value;
         if (takesValue(option)) {
             if (equals >= 0) {
@@ -272,8 +342,24 @@ ParsedCommandLine parseCommandLine(const QStringList &words)
             }
             line.trace = value;
             break;
+        case Option::Lang:
+            line.language = languageNamed(value);
+            if (!line.language) {
+                parsed.error = QStringLiteral("--lang: '%1' is not en or ko").arg(value);
+                return parsed;
+            }
+            break;
         case Option::Json:
             line.json = true;
+            break;
+        case Option::Quiet:
+            line.quiet = true;
+            break;
+        case Option::Verbose:
+            line.verbose = true;
+            break;
+        case Option::ExitCode:
+            line.exitCode = true;
             break;
         case Option::DryRun:
             line.dryRun = true;
@@ -286,13 +372,6 @@ ParsedCommandLine parseCommandLine(const QStringList &words)
             break;
         case Option::Version:
             line.version = true;
-            break;
-        case Option::Lang:
-            line.language = languageNamed(value);
-            if (!line.language) {
-                parsed.error = QStringLiteral("--lang: '%1' is not en or ko").arg(value);
-                return parsed;
-            }
             break;
         case Option::Unknown:
             break;
@@ -310,6 +389,10 @@ ParsedCommandLine parseCommandLine(const QStringList &words)
     }
     if (line.help || line.version)
         return parsed; // the explanation is shown whatever else was typed
+    if (line.quiet && line.verbose) {
+        parsed.error = QStringLiteral("--quiet and --verbose do not go together");
+        return parsed;
+    }
     if (line.command == Command::None) {
         parsed.error = QStringLiteral("no command given");
         return parsed;

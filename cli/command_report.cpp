@@ -1,15 +1,42 @@
 #include "cli/command_report.h"
 
+#include "cli/console.h"
+#include "cli/exit_codes.h"
+
 #include <QStringList>
+
+QString errorCodeOf(const CommandReport &report)
+{
+    if (!report.errorCode.isEmpty())
+        return report.errorCode;
+    switch (report.exitCode) {
+    case ExitCode::Success:
+        return QString();
+    case ExitCode::RobotFailed:
+        return QStringLiteral("robot-failed");
+    case ExitCode::Usage:
+        return QStringLiteral("usage");
+    case ExitCode::PortUnavailable:
+        return QStringLiteral("port-unavailable");
+    case ExitCode::WriteNotConfirmed:
+        return QStringLiteral("write-not-confirmed");
+    default:
+        return QStringLiteral("interrupted"); // 130, 143, 129: a signal stopped the run
+    }
+}
 
 QJsonObject jsonReport(const QString &command, const CommandReport &report)
 {
     QJsonObject object;
+    object.insert(QStringLiteral("schemaVersion"), JsonSchemaVersion);
     object.insert(QStringLiteral("command"), command);
     object.insert(QStringLiteral("ok"), report.exitCode == 0);
     object.insert(QStringLiteral("exitCode"), report.exitCode);
     if (!report.error.isEmpty())
-        object.insert(QStringLiteral("error"), report.error);
+        object.insert(QStringLiteral("error"), terminalText(report.error));
+    const QString code = errorCodeOf(report);
+    if (!code.isEmpty())
+        object.insert(QStringLiteral("errorCode"), code);
     for (auto it = report.fields.begin(); it != report.fields.end(); ++it)
         object.insert(it.key(), it.value());
     return object;

@@ -7,17 +7,28 @@
 #include <QString>
 
 // What a command found: its exit status, the error that ended it, its plain
-// text for standard output, and the fields of its JSON object.
+// text for standard output, and the fields of its JSON object. errorCode is
+// left empty for the one its exit status gives.
 struct CommandReport {
     int exitCode = 0;
     QString error;
+    QString errorCode;
     QString text;
     QJsonObject fields;
 };
 
-// The object --json prints: command, ok, exitCode, error (when it failed),
-// then the command's own fields.
+// The version of the JSON object's layout. It grows when a key changes its
+// meaning or goes away; new keys do not change it.
+constexpr int JsonSchemaVersion = 1;
+
+// The object --json prints: schemaVersion, command, ok, exitCode, error and
+// errorCode (when it failed), then the command's own fields.
 QJsonObject jsonReport(const QString &command, const CommandReport &report);
+
+// The stable English word for why a run failed, for scripts: the report's own
+// errorCode, else the one of its exit status ("usage", "robot-failed",
+// "port-unavailable", "write-not-confirmed", "interrupted"); empty on success.
+QString errorCodeOf(const CommandReport &report);
 
 // Sixteen values as a JSON array and as one line of blank-separated numbers.
 QJsonArray valuesJson(const ZeroPointRow &values);

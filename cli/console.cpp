@@ -9,6 +9,7 @@ namespace {
 
 // The first failure to write a result; later ones add nothing.
 int resultErrno = 0;
+Verbosity level = Verbosity::Normal;
 
 bool put(std::FILE *stream, const QString &text)
 {
@@ -33,11 +34,38 @@ void printResult(const QString &text)
         noteResultFailure();
 }
 
-void printProgress(const QString &line)
+void printError(const QString &line)
 {
     // Standard error is where failures are told; when it fails too, nothing
     // is left to tell it on.
-    put(stderr, line + QLatin1Char('\n'));
+    put(stderr, terminalText(line) + QLatin1Char('\n'));
+}
+
+void printProgress(const QString &line)
+{
+    if (level != Verbosity::Quiet)
+        printError(line);
+}
+
+void printBytes(const QString &line)
+{
+    if (level == Verbosity::Verbose)
+        printError(line);
+}
+
+void setVerbosity(Verbosity verbosity)
+{
+    level = verbosity;
+}
+
+Verbosity verbosity()
+{
+    return level;
+}
+
+QString terminalText(QString text)
+{
+    return text.remove(QChar(0x00B6));
 }
 
 QString finishResults()

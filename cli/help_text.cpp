@@ -45,12 +45,17 @@ Commands:
   undo                         put back the values from before the last write
   show FILE                    print a file's zero points and its [INFO]
   help [COMMAND]               explain the program or a command
+  completion bash|zsh|fish     print a script that completes this program's words
 
 Options:
   --port P      the port: COM3, ttyUSB0, /dev/ttyUSB0, or auto to scan for the
-                robot; default: the port the window used last
+                robot; default: the port the window used last (none saved:
+                exit 2; 'zeropoint-cli ports' lists the ports)
   --baud N      the line speed; default: the window's last speed, else 115200
   --json        print one JSON object on standard output instead of text
+                (its keys: see 'man zeropoint-cli'; "schemaVersion" is 1)
+  -q, --quiet   results only: nothing on standard error unless the run fails
+  -v, --verbose also the bytes sent ("> FF FF ...") and received ("< ...")
   --trace FILE  on a robot command: write every frame on the line, decoded,
                 as one JSON object per line (t, dir, hex, what, and the
                 decoded fields) into FILE; "-" writes them to standard error
@@ -60,7 +65,8 @@ Options:
   --version     print the version
 
 Results go to standard output, progress and errors to standard error. The
-program never asks a question. Every robot command first connects as the
+program never asks a question. A FILE (write, diff) or --values given as '-'
+is read from standard input. Every robot command first connects as the
 window does (the handshake), then acts, then closes the port.
 
 Exit status:
@@ -70,6 +76,7 @@ Exit status:
   2    wrong usage, or a bad input file or value; nothing was sent
   3    the port cannot be opened
   4    the write was not confirmed by the robot's echo
+  1    also diff --exit-code when the file and the robot differ
   130  interrupted by Ctrl+C; a pose move stops and direct mode is left
   143  stopped by SIGTERM (kill, timeout), 129 by SIGHUP (terminal closed):
        the same clean stop as Ctrl+C
@@ -103,12 +110,15 @@ Connects, takes the controller out of direct mode, reads the sixteen zero
 points and prints them in servo order (0 to 15) on one line, separated by
 blanks.
 )"},
-    {Command::Write, R"(Usage: zeropoint-cli write FILE [--dry-run] [--no-backup] [--port P] [--baud N] [--json]
-       zeropoint-cli write --values A,B,...,P [--dry-run] [--no-backup] [--port P] [--baud N] [--json]
+    {Command::Write, R"(Usage: zeropoint-cli write FILE|- [--dry-run] [--no-backup] [--port P] [--baud N] [--json]
+       zeropoint-cli write --values LIST|- [--dry-run] [--no-backup] [--port P] [--baud N] [--json]
 
 Writes sixteen zero points to the robot: from a zero-point file as the window
 saves it ([LINK] ID0..ID15, each 1-255), or from sixteen numbers 0-255
-separated by commas. The values are checked before anything is sent (exit 2
+separated by commas or blanks ("1,2,..." or "1 2 ...", as read prints them).
+'-' reads the file, or the numbers, from standard input:
+  zeropoint-cli read --port A | zeropoint-cli write --values - --port B
+The values are checked before anything is sent (exit 2
 names the bad value). Then it connects, takes the controller out of direct
 mode, reads the robot's current values and saves them as a backup; only then
 does it write, and it checks the robot's echo (exit 4 when it differs or is
@@ -137,11 +147,14 @@ Connects, reads the robot's zero points and saves them as a zero-point file
 in the backup folder, or in FILE; when FILE is a folder, in a file named as
 a backup in that folder. Prints the file's path.
 )"},
-    {Command::Diff, R"(Usage: zeropoint-cli diff FILE [--port P] [--baud N] [--json]
+    {Command::Diff, R"(Usage: zeropoint-cli diff FILE|- [--exit-code] [--port P] [--baud N] [--json]
 
 Connects, reads the robot's zero points and prints, per servo, the file's
 value, the robot's value and the difference (file minus robot), one servo
-per line after a header line that starts with '#'. Writes nothing.
+per line after a header line that starts with '#'. Writes nothing. '-' reads
+the file from standard input.
+
+  --exit-code  exit 1 when a value differs, 0 when all are equal
 )"},
     {Command::Pose, R"(Usage: zeropoint-cli pose zero|basic|off [--port P] [--baud N] [--json]
 
@@ -186,6 +199,14 @@ Prints a zero-point file's sixteen values and what its [INFO] section records
     {Command::Help, R"(Usage: zeropoint-cli help [COMMAND]
 
 Explains the program, or one command.
+)"},
+    {Command::Completion, R"(Usage: zeropoint-cli completion bash|zsh|fish
+
+Prints a script that completes this program's commands, options, pose names
+and port names in that shell. Load it for the running shell with
+  source <(zeropoint-cli completion bash)      (zsh likewise)
+  zeropoint-cli completion fish | source
+or keep it where the shell loads completions from.
 )"},
 };
 

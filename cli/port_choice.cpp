@@ -25,8 +25,11 @@ PortChoice choosePort(const QString &port, std::optional<int> baud, const Window
     if (!port.isEmpty() && baud)
         return choice;
     const PortSettings settings = readPortSettings(files.beside, files.fallback);
-    if (port.isEmpty())
+    if (port.isEmpty() && settings.portSaved)
         choice.port = settings.portName;
+    else if (port.isEmpty())
+        choice.error = QStringLiteral("no port given, and the window has none saved: name one with --port "
+                                      "('zeropoint-cli ports' lists them, '--port auto' scans for the robot)");
     if (!baud)
         choice.baud = baudRateAt(settings.baudIndex);
     return choice;

@@ -5,6 +5,7 @@
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "core/interface_texts.h"
+#include "cli/shell_completion.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -37,6 +38,11 @@ CommandReport dispatch(const CommandLine &line)
         return runUndo(line);
     case Command::Show:
         return runShow(line);
+    case Command::Completion: {
+        CommandReport report;
+        report.text = completionScript(line.arguments.first());
+        return report;
+    }
     case Command::Help:
     case Command::None:
         break;
@@ -71,14 +77,14 @@ int finish(const CommandReport &report)
     const QString backup = report.fields.value(QStringLiteral("backup")).toString();
     if (!backup.isEmpty())
         line += QStringLiteral("; its earlier values are in %1").arg(backup);
-    printProgress(line);
+    printError(line);
     return report.exitCode != ExitCode::Success ? report.exitCode : ExitCode::RobotFailed;
 }
 
 void print(const CommandLine &line, const CommandReport &report)
 {
     if (!report.error.isEmpty())
-        printProgress(QStringLiteral("zeropoint-cli: ") + report.error);
+        printError(QStringLiteral("zeropoint-cli: ") + report.error);
     if (line.json) {
         printResult(QString::fromUtf8(QJsonDocument(jsonReport(line.commandName, report)).toJson(QJsonDocument::Compact))
                     + QLatin1Char('\n'));
@@ -94,6 +100,7 @@ int runProgram(const QStringList &arguments)
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     const CommandLine &line = parsed.line;
     settleCliTexts(line.language);
+    setVerbosity(line.quiet ? Verbosity::Quiet : line.verbose ? Verbosity::Verbose : Verbosity::Normal);
     if (!parsed.error.isEmpty()) {
         CommandReport report;
         report.exitCode = ExitCode::Usage;

@@ -22,11 +22,12 @@
 
 namespace {
 
-CommandReport badInput(const QString &error)
+CommandReport badInput(const QString &error, const QString &errorCode = QStringLiteral("bad-input"))
 {
     CommandReport report;
     report.exitCode = ExitCode::Usage;
     report.error = error + QStringLiteral("; nothing was sent");
+    report.errorCode = errorCode;
     return report;
 }
 
@@ -88,7 +89,10 @@ QString requestText(const ZeroPointRow &values)
 
 CommandReport withRobot(const CommandLine &line, const RobotAction &action)
 {
-    return withRobot(choosePort(line.port, line.baud, windowSettingsFiles()), line.trace, action);
+    const PortChoice choice = choosePort(line.port, line.baud, windowSettingsFiles());
+    if (!choice.error.isEmpty())
+        return badInput(choice.error, QStringLiteral("no-port"));
+    return withRobot(choice, line.trace, action);
 }
 
 CommandReport runScan(const CommandLine &line)
@@ -119,7 +123,7 @@ CommandReport runRead(const CommandLine &line)
 
 CommandReport runWrite(const CommandLine &line)
 {
-    const ZeroPointInput input = line.values ? parseValueList(*line.values) : loadZeroPointInput(line.arguments.first());
+    const ZeroPointInput input = zeroPointInputOf(line.values, line.arguments.value(0));
     if (!input.ok)
         return badInput(input.error);
     const ZeroPointRow values = input.values;
@@ -221,13 +225,16 @@ CommandReport runBackup(const CommandLine &line)
 CommandReport runDiff(const CommandLine &line)
 {
     const QString path = line.arguments.first();
-    const ZeroPointInput input = loadZeroPointInput(path);
+    const ZeroPointInput input = zeroPointInputOf(std::nullopt, path);
     if (!input.ok)
         return badInput(input.error);
-    return withRobot(line, [&](RobotSession &s, CommandReport &report) {
+    bool differs = false;
+    CommandReport report = withRobot(line, [&](RobotSession &s, CommandReport &report) {
         const Outcome read = s.readZeroPoints();
         if (!read.ok())
             return read;
+        differs = input.values != s.robotValues();
+        report.fields.insert(QStringLiteral("differs"), differs);
         report.text = differenceTable(QStringLiteral("file"), input.values, s.robotValues());
         report.fields.insert(QStringLiteral("file"), QDir::toNativeSeparators(path));
         report.fields.insert(QStringLiteral("values"), valuesJson(input.values));
@@ -236,6 +243,12 @@ CommandReport runDiff(const CommandLine &line)
                                                                       s.robotValues()));
         return Outcome{};
     });
+    // As diff(1) and git: 1 says "they differ", not that something failed.
+    if (line.exitCode && differs && report.exitCode == ExitCode::Success) {
+        report.exitCode = ExitCode::Differences;
+        report.errorCode = QStringLiteral("differences");
+    }
+    return report;
 }
 
 CommandReport runPose(const CommandLine &line)

@@ -43,9 +43,24 @@ private:
     RobotSession &s_;
 };
 
+namespace {
+
+// "> FF FF 0B" for bytes sent, "< ..." for bytes received.
+QString trafficLine(QLatin1Char direction, const QByteArray &bytes)
+{
+    return QString(direction) + QLatin1Char(' ') + QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+} // namespace
+
 RobotSession::RobotSession()
     : texts_(cliTexts())
 {
+    if (verbosity() != Verbosity::Verbose)
+        return;
+    QObject::connect(&port_, &ComPort::sent, [](const QByteArray &bytes) { printBytes(trafficLine(QLatin1Char('>'), bytes)); });
+    QObject::connect(&port_, &ComPort::received,
+                     [](const QByteArray &bytes) { printBytes(trafficLine(QLatin1Char('<'), bytes)); });
 }
 
 RobotSession::~RobotSession() = default;

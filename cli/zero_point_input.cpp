@@ -7,7 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <cstdio>
 
 namespace {
 
@@ -34,6 +38,26 @@ QString shown(const QString &text)
     return out;
 }
 
+// Standard input, up to a size no zero-point file comes near, so a device
+// or an endless pipe cannot fill the memory.
+constexpr qint64 MaxInputBytes = 1 << 20;
+const char *const StandardInputName = "standard input";
+
+bool readStandardInput(QByteArray *bytes, QString *error)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        *error = QStringLiteral("standard input cannot be read: %1").arg(in.errorString());
+        return false;
+    }
+    *bytes = in.read(MaxInputBytes + 1);
+    if (bytes->size() > MaxInputBytes) {
+        *error = QStringLiteral("standard input holds more than %1 bytes").arg(MaxInputBytes);
+        return false;
+    }
+    return true;
+}
+
 // One zero point from source; otherwise why not, the value named after `what`.
 QString zeroPointValue(const QString &text, const QString &what, ZeroPointSource source, std::uint8_t *value)
 {
@@ -54,7 +78,10 @@ QString zeroPointValue(const QString &text, const QString &what, ZeroPointSource
 
 ZeroPointInput parseValueList(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char(','));
+    // A comma with blanks around it is one separator; so is a run of blanks.
+    static const QRegularExpression separator(QStringLiteral("\\s*,\\s*|\\s+"));
+    const QString trimmed = text.trimmed();
+    const QStringList parts = trimmed.isEmpty() ? QStringList() : trimmed.split(separator);
     if (parts.size() != ServoCount)
         return failure(QStringLiteral("--values: %1 values given, %2 needed").arg(parts.size()).arg(ServoCount));
     ZeroPointInput input;
@@ -107,5 +134,33 @@ ZeroPointInput loadZeroPointInput(const QString &path)
     ZeroPointInput input;
     input.ok = true;
     input.values = load.values;
+    return input;
+}
+
+ZeroPointInput loadZeroPointInput(const QByteArray &bytes, const QString &name)
+{
+    // Through a file, so the window's loader decides what it holds, as for
+    // any other file.
+    QTemporaryFile file;
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return failure(QStringLiteral("%1 could not be kept in a temporary file: %2").arg(name, file.errorString()));
+    ZeroPointInput input = loadZeroPointInput(file.fileName());
+    input.error.replace(QDir::toNativeSeparators(file.fileName()), name);
+    return input;
+}
+
+ZeroPointInput zeroPointInputOf(const std::optional<QString> &values, const QString &file)
+{
+    const bool fromInput = values ? *values == QLatin1String("-") : file == QLatin1String("-");
+    if (!fromInput)
+        return values ? parseValueList(*values) : loadZeroPointInput(file);
+    QByteArray bytes;
+    QString error;
+    if (!readStandardInput(&bytes, &error))
+        return failure(error);
+    if (!values)
+        return loadZeroPointInput(bytes, QLatin1String(StandardInputName));
+    ZeroPointInput input = parseValueList(QString::fromUtf8(bytes));
+    input.error.replace(QStringLiteral("--values:"), QStringLiteral("--values - (%1):").arg(QLatin1String(StandardInputName)));
     return input;
 }

@@ -176,7 +176,9 @@ enum Key : int {
     LockNotALock,            // log: "%1: this file holds no lock; ignored as stale."
     LockNotAFile,            // log: "%1: a %2 stands where a lock file belongs; ignored."
     LockRemoved,             // log: "%1: stale lock file removed."
-    Last = LockRemoved,
+    HandyConnectedTip,       // BtHandy while the port is open, %1 its caption: "Connected. Press %1 again to disconnect."
+    HandyDisconnectedTip,    // BtHandy while the port is closed, %1 its caption: "Not connected. Press %1 to connect."
+    Last = HandyDisconnectedTip,
 };
 } // namespace Text
 

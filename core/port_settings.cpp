@@ -106,6 +106,7 @@ PortSettings readPortSettings(const QString &path, const QString &fallback, QStr
     const QString portName = file.readString(Section, PortKey, settings.portName);
     if (isCleanPortName(portName))
         settings.portName = portName;
+    settings.portSaved = isCleanPortName(portName) && !file.readString(Section, PortKey, QString()).isEmpty();
     int index = settings.baudIndex;
     if (TryStrToInt(file.readString(Section, BaudKey, QString::number(index)), &index))
         settings.baudIndex = index;

@@ -15,11 +15,14 @@
 // language: the interface language chosen in the window ("Language" in
 // section "Interface", "ko" or "en"); none when the file holds no known one,
 // and when writing, none leaves the key as it is.
+// portSaved: the file names a port (the key is there and not empty); without
+// it portName is the designed default, which a caller may not want to guess.
 struct PortSettings {
     QString portName = QStringLiteral("COM1");
     int baudIndex = 12;
     std::optional<AdapterIdentity> adapter;
     std::optional<Language> language;
+    bool portSaved = false;
 };
 
 // Whether a port name can stand for a port at all: it holds no control

@@ -155,6 +155,8 @@ const KeyedText Texts[] = {
     {Text::LockNotALock, u"%1: this file holds no lock; ignored as stale."},
     {Text::LockNotAFile, u"%1: a %2 stands where a lock file belongs; ignored."},
     {Text::LockRemoved, u"%1: stale lock file removed."},
+    {Text::HandyConnectedTip, u"Connected. Press %1 again to disconnect."},
+    {Text::HandyDisconnectedTip, u"Not connected. Press %1 to connect."},
 };
 
 } // namespace

@@ -155,6 +155,8 @@ const KeyedText Texts[] = {
     {Text::LockNotALock, u"%1: 잠금 파일의 내용이 아닙니다. 오래된 잠금으로 보고 무시합니다."},
     {Text::LockNotAFile, u"%1: 잠금 파일 자리에 %2이(가) 있습니다. 무시합니다."},
     {Text::LockRemoved, u"%1: 오래된 잠금 파일을 지웠습니다."},
+    {Text::HandyConnectedTip, u"연결되어 있습니다. '%1'을(를) 다시 누르면 연결을 끊습니다."},
+    {Text::HandyDisconnectedTip, u"연결되어 있지 않습니다. '%1'을(를) 누르면 연결합니다."},
 };
 
 } // namespace

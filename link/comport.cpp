@@ -3,6 +3,7 @@
 #include "link/exclusive_release.h"
 #include "link/lock_files.h"
 
+#include <QMetaMethod>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -172,6 +173,8 @@ void ComPort::write(const std::uint8_t *bytes, std::size_t n)
     serial_->write(reinterpret_cast<const char *>(bytes), static_cast<qint64>(n));
     if (tap_)
         tell(TrafficDirection::Sent, QByteArray(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(n)));
+    if (isSignalConnected(QMetaMethod::fromSignal(&ComPort::sent)))
+        emit sent(QByteArray(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(n)));
 }
 
 void ComPort::write(const QByteArray &bytes)
@@ -249,6 +252,8 @@ void ComPort::collect()
         const QByteArray bytes = serial_->read(std::min<qint64>(waiting, room));
         tell(TrafficDirection::Received, bytes);
         rx_.append(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+        if (isSignalConnected(QMetaMethod::fromSignal(&ComPort::received)))
+            emit received(bytes);
         emit receiving(false);
         emit dataReceived();
     }

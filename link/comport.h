@@ -117,6 +117,10 @@ signals:
     // The line vanished under an open port (unplugged, hung up); emitted after
     // the port has closed and its closed handlers have run.
     void lineLost();
+    // The bytes handed to the line, and the bytes taken from it into rx(), as
+    // they pass (for a trace of the traffic).
+    void sent(const QByteArray &bytes);
+    void received(const QByteArray &bytes);
 
 private:
     void handleError(QSerialPort::SerialPortError error);

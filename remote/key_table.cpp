@@ -33,3 +33,12 @@ int keyListIndex(const QString &name)
 {
     return keyListNames().indexOf(name);
 }
+
+QString keyHumanName(int code, KeyNameLanguage language)
+{
+    for (const KeyHumanName &key : KeyHumanNames) {
+        if (key.code == code)
+            return language == KeyNameLanguage::Korean ? QString::fromUtf16(key.korean) : QLatin1String(key.english);
+    }
+    return QString();
+}

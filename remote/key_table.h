@@ -59,3 +59,41 @@ std::uint8_t keyListCode(int index);
 
 // The place of a name in the key list (exact, case-sensitive), or -1.
 int keyListIndex(const QString &name);
+
+// What a screen reader calls each key of the pad (codes 1 to 21), in Korean
+// and in English: the captions are letters and arrows, the list names
+// programmers' words.
+struct KeyHumanName {
+    std::uint8_t code;
+    const char16_t *korean;
+    const char *english;
+};
+
+constexpr std::array<KeyHumanName, 21> KeyHumanNames{{
+    {1, u"A 키", "Key A"},
+    {2, u"B 키", "Key B"},
+    {3, u"LR 키", "Key LR"},
+    {4, u"위쪽 화살표 키", "Up arrow key"},
+    {5, u"RR 키", "Key RR"},
+    {6, u"왼쪽 화살표 키", "Left arrow key"},
+    {7, u"가운데 네모 키", "Centre square key"},
+    {8, u"오른쪽 화살표 키", "Right arrow key"},
+    {9, u"LA 키", "Key LA"},
+    {10, u"아래쪽 화살표 키", "Down arrow key"},
+    {11, u"RA 키", "Key RA"},
+    {12, u"숫자 1 키", "Key 1"},
+    {13, u"숫자 2 키", "Key 2"},
+    {14, u"숫자 3 키", "Key 3"},
+    {15, u"숫자 4 키", "Key 4"},
+    {16, u"숫자 5 키", "Key 5"},
+    {17, u"숫자 6 키", "Key 6"},
+    {18, u"숫자 7 키", "Key 7"},
+    {19, u"숫자 8 키", "Key 8"},
+    {20, u"숫자 9 키", "Key 9"},
+    {21, u"숫자 0 키", "Key 0"},
+}};
+
+enum class KeyNameLanguage { Korean, English };
+
+// The name of the key with this code; empty for a code no key of the pad sends.
+QString keyHumanName(int code, KeyNameLanguage language = KeyNameLanguage::Korean);

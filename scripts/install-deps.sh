@@ -9,6 +9,7 @@ packages=(
   fonts-nanum
   qt6-translations-l10n
   xvfb xauth
+  at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

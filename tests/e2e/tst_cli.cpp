@@ -14,10 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +110,7 @@ public:
     // (LANGUAGE, LC_ALL, LC_MESSAGES, LANG); an empty one is left out.
     QMap<QString, QString> locale{{QStringLiteral("LANG"), QStringLiteral("C.UTF-8")}};
     QString outputFile; // where standard output goes instead of a pipe, when not empty
+    QByteArray input;   // what standard input holds; it ends after these bytes
 
     QString backupFolder() const { return home.filePath(QStringLiteral("data/zeropoint/backups")); }
     QString configFile() const { return home.filePath(QStringLiteral("config/zeropoint/zeropoint.INI")); }
@@ -129,6 +133,8 @@ public:
             process_->setStandardOutputFile(outputFile);
         process_->start(program, arguments);
         process_->waitForStarted();
+        process_->write(input);
+        process_->closeWriteChannel();
         return process_.get();
     }
 
@@ -758,7 +764,7 @@ private slots:
                                       << QStringList{};
         QTest::newRow("unknown key name") << "" << QStringList{"key", "BTN_Z"} << 2 << "'BTN_Z' is no key name"
                                           << QStringList{};
-        QTest::newRow("unknown option") << "" << QStringList{"read", "--verbose"} << 2 << "unknown option '--verbose'"
+        QTest::newRow("unknown option") << "" << QStringList{"read", "--force"} << 2 << "unknown option '--force'"
                                         << QStringList{};
         // A port that cannot be opened gets the line the window's log shows.
         const UiTexts texts = settleUiTexts(QString(), Language::English).texts;
@@ -816,6 +822,19 @@ private slots:
         const QJsonObject json = run.json();
         QCOMPARE(json.value("exitCode").toInt(), exitCode);
         QCOMPARE(json.value("ok").toBool(), false);
+        QCOMPARE(json.value("schemaVersion").toInt(), 1);
+        QCOMPARE(json.value("command").toString(), arguments.first());
+        // A stable English word per kind of failure, whatever the language of "error".
+        const QString errorCode = json.value("errorCode").toString();
+        const QHash<int, QStringList> codes{{1, {"robot-failed"}},
+                                            {2, {"usage", "bad-input"}},
+                                            {3, {"port-unavailable"}},
+                                            {4, {"write-not-confirmed"}}};
+        QVERIFY2(codes.value(exitCode).contains(errorCode), qPrintable(errorCode));
+        QCOMPARE(errorCode == QLatin1String("usage"), arguments.contains(QStringLiteral("--force")));
+        // The window's layout markers ("¶") stay in the window.
+        QVERIFY2(!run.err.contains(QChar(0x00B6)), qPrintable(run.err));
+        QVERIFY(!json.value("error").toString().contains(QChar(0x00B6)));
         QVERIFY2(json.value("error").toString().contains(message), qPrintable(json.value("error").toString()));
 
         QStringList expected;
@@ -1012,6 +1031,148 @@ private slots:
         }
     }
 
+    // With neither --port nor a saved port the program names no port of its
+    // own (no COM1 on Linux): it says how to give one, and sends nothing.
+    void noPortGivenNorSaved()
+    {
+        Cli cli;
+        // A copy of the program in a folder of its own, so no settings stand beside it.
+        const QString copy = cli.home.filePath(QStringLiteral("bin/zeropoint-cli"));
+        QVERIFY(QDir().mkpath(cli.home.filePath(QStringLiteral("bin"))));
+        QVERIFY(QFile::copy(cli.program, copy));
+        cli.program = copy;
+        const CliRun run = cli.run({"read", "--json"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QLatin1String("--port")) && run.err.contains(QLatin1String("zeropoint-cli ports")),
+                 qPrintable(run.err));
+        QCOMPARE(run.json().value("errorCode").toString(), QStringLiteral("no-port"));
+        QVERIFY(!run.json().contains("port"));
+    }
+
+    // -q leaves standard error empty on success and keeps the error of a
+    // failure; -v adds the bytes each way; the results stay the same.
+    void quietAndVerbose_data()
+    {
+        QTest::addColumn<QString>("option"); // empty: neither
+        QTest::addColumn<bool>("silent");    // the controller does not answer
+        QTest::addColumn<bool>("progress");  // progress lines on standard error
+        QTest::addColumn<bool>("bytes");     // "> ..." and "< ..." lines
+        QTest::newRow("plain") << "" << false << true << false;
+        QTest::newRow("-q") << "-q" << false << false << false;
+        QTest::newRow("--quiet, failing") << "--quiet" << true << false << false;
+        QTest::newRow("-v") << "-v" << false << true << true;
+        QTest::newRow("--verbose, failing") << "--verbose" << true << true << true;
+    }
+    void quietAndVerbose()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, silent);
+        QFETCH(bool, progress);
+        QFETCH(bool, bytes);
+        sim::RobotConfig config;
+        config.silentController = silent;
+        auto robot = robotStanding(config);
+        QVERIFY(robot);
+        Cli cli;
+        QStringList arguments{"read", "--port", portOf(*robot)};
+        if (!option.isEmpty())
+            arguments << option;
+        const CliRun run = cli.run(arguments);
+        QCOMPARE(run.exitCode, silent ? 1 : 0);
+        QCOMPARE(QString::fromUtf8(run.out), silent ? QString() : joined(Robot, QLatin1Char(' ')) + QLatin1Char('\n'));
+        const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList errors = lines.filter(QRegularExpression(QStringLiteral("^zeropoint-cli: ")));
+        const QStringList traffic = lines.filter(QRegularExpression(QStringLiteral("^[<>] [0-9A-F]{2}( [0-9A-F]{2})*$")));
+        QCOMPARE(errors.size(), silent ? 1 : 0);
+        QCOMPARE(lines.size() > errors.size() + traffic.size(), progress);
+        QCOMPARE(!traffic.isEmpty(), bytes);
+        if (bytes) {
+            // The version query (type 12) goes out as one packet.
+            QVERIFY2(!traffic.filter(QRegularExpression(QStringLiteral("^> FF FF AA 55 AA 55 37 BA 12 "))).isEmpty(),
+                     qPrintable(traffic.join(QLatin1Char('|'))));
+            QCOMPARE(traffic.filter(QRegularExpression(QStringLiteral("^< "))).isEmpty(), silent);
+        }
+    }
+
+    // '-' reads the values, or a whole file, from standard input: what read
+    // prints can be written to another robot, and diff --exit-code tells a
+    // difference by its exit status.
+    void standardInput()
+    {
+        auto robot = robotStanding();
+        QVERIFY(robot);
+        Cli cli;
+        const QString port = portOf(*robot);
+        cli.input = joined(NewValues, QLatin1Char(' ')).toUtf8() + "\n";
+        const CliRun write = cli.run({"write", "--values", "-", "--port", port, "-q"});
+        QVERIFY2(write.exitCode == 0, qPrintable(write.problem()));
+        QCOMPARE(write.err, QString());
+        QCOMPARE(toRow(robot->zeroPoints()), NewValues);
+
+        QByteArray file = "[LINK]\r\n";
+        for (std::size_t i = 0; i < ServoCount; ++i)
+            file += QStringLiteral("ID%1=%2\r\n").arg(i).arg(NewValues[i]).toUtf8();
+        cli.input = file;
+        const CliRun same = cli.run({"diff", "-", "--exit-code", "--port", port, "--json"});
+        QCOMPARE(same.exitCode, 0);
+        QCOMPARE(same.json().value("differs").toBool(), false);
+        cli.input = file.replace("ID4=108", "ID4=109");
+        const CliRun differs = cli.run({"diff", "-", "--exit-code", "--port", port, "--json"});
+        QCOMPARE(differs.exitCode, 1);
+        QCOMPARE(differs.json().value("differs").toBool(), true);
+        QCOMPARE(differs.json().value("errorCode").toString(), QStringLiteral("differences"));
+        // Without --exit-code a difference is a result, not a failure.
+        const CliRun plain = cli.run({"diff", "-", "--port", port});
+        QCOMPARE(plain.exitCode, 0);
+        QVERIFY(plain.out.contains("4 109 108 +1\n"));
+
+        // A bad file on standard input is named as such and nothing is sent.
+        cli.input = file.replace("ID4=109", "ID4=300");
+        const CliRun bad = cli.run({"write", "-", "--port", port});
+        QCOMPARE(bad.exitCode, 2);
+        QVERIFY2(bad.err.contains(QLatin1String("standard input: ID4=300 is outside 1-255")), qPrintable(bad.err));
+        QCOMPARE(toRow(robot->zeroPoints()), NewValues);
+    }
+
+    // The bash script completes commands, pose names and files from the
+    // program's own words.
+    void bashCompletion_data()
+    {
+        QTest::addColumn<QStringList>("words"); // the last one is being completed
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("command") << QStringList{"po"} << QStringList{"ports", "pose"};
+        QTest::newRow("pose after an option") << QStringList{"--port", "COM3", "pose", "b"} << QStringList{"basic"};
+        QTest::newRow("option") << QStringList{"read", "--q"} << QStringList{"--quiet"};
+        QTest::newRow("shell") << QStringList{"completion", "f"} << QStringList{"fish"};
+        QTest::newRow("speed") << QStringList{"read", "--baud", "1152"} << QStringList{"115200"};
+    }
+    void bashCompletion()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, offered);
+        if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+            QSKIP("no bash here");
+        Cli cli;
+        const CliRun script = cli.run({"completion", "bash"});
+        QCOMPARE(script.exitCode, 0);
+        const QString path = cli.home.filePath(QStringLiteral("completion.bash"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(script.out);
+        f.close();
+        QProcess bash;
+        const QStringList arguments =
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("complete() { :; }; source \"$0\"; COMP_WORDS=(zeropoint-cli \"$@\"); "
+                                       "COMP_CWORD=$#; _zeropoint_cli; printf '%s\\n' \"${COMPREPLY[@]}\""),
+                        path}
+            + words;
+        bash.start(QStringLiteral("bash"), arguments);
+        QVERIFY(bash.waitForFinished(10000));
+        QCOMPARE(bash.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), offered);
+    }
+
     void helpForTheProgramAndEachCommand_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -1019,7 +1180,7 @@ private slots:
         QTest::newRow("--help") << QStringList{"--help"} << "Usage: zeropoint-cli COMMAND";
         QTest::newRow("help") << QStringList{"help"} << "Usage: zeropoint-cli COMMAND";
         for (const char *command : {"ports", "scan", "read", "write", "backup", "diff", "pose", "key", "history", "undo",
-                                    "show"}) {
+                                    "show", "completion"}) {
             QTest::newRow(command) << QStringList{command, "--help"}
                                    << QStringLiteral("Usage: zeropoint-cli %1").arg(QLatin1String(command));
             QTest::newRow(qPrintable(QStringLiteral("help %1").arg(QLatin1String(command))))

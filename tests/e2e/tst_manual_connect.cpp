@@ -6,6 +6,9 @@
 #include "support/pty_pair.h"
 #include "support/robot_window.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QFile>
@@ -198,6 +201,37 @@ private slots:
         QVERIFY(!ui(w).ImageORLU->isHidden());
         QTest::mouseClick(ui(w).BtHandy, button);
         QTRY_VERIFY(!w.session().port.isOpen());
+    }
+
+    // From the port box the keyboard alone connects: Tab, Tab, Space. The
+    // button then tells a screen reader and its tooltip that it is connected
+    // and how to disconnect, and Space again disconnects.
+    void keyboardAloneConnectsFromThePortBox()
+    {
+        RobotWindow b;
+        QVERIFY2(b.start(), qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QAbstractButton *handy = ui(w).BtHandy;
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(handy);
+        QVERIFY(button->state().checkable && !button->state().checked);
+        QCOMPARE(handy->toolTip(), w.uiTexts[Text::HandyDisconnectedTip].arg(handy->text()));
+
+        ui(w).ComPortCb1A->setEditText(b.device());
+        ui(w).ComPortCb1A->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), handy);
+        QTest::keyClick(handy, Qt::Key_Space);
+        QTRY_VERIFY(w.session().port.isOpen() && !w.session().operations.busy());
+        QVERIFY(b.waitForFrames([](const sim::ReceivedFrame &f) { return isPacket(f, 0x12); }));
+        QVERIFY(button->state().checked);
+        QCOMPARE(handy->toolTip(), w.uiTexts[Text::HandyConnectedTip].arg(handy->text()));
+
+        QTest::keyClick(handy, Qt::Key_Space);
+        QTRY_VERIFY(!w.session().port.isOpen());
+        QVERIFY(!button->state().checked);
     }
 
     void clicksElsewhereDuringAMouseStartedHandshakeStayThere()

@@ -123,7 +123,7 @@ private slots:
             QVERIFY2(fx.boxes.errors[0].contains(QStringLiteral("zeropoint.INI")), qPrintable(fx.boxes.errors[0]));
         } else {
             QVERIFY(fx.boxes.errors.isEmpty());
-            QCOMPARE(setting(fx.fallbackSettingsPath(), QStringLiteral("COM Port A")), QStringLiteral("COM1"));
+            QCOMPARE(setting(fx.fallbackSettingsPath(), QStringLiteral("COM Port A")), ui(w).ComPortCb1A->currentText());
         }
     }
 

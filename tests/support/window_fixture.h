@@ -11,10 +11,10 @@ struct WindowFixture {
     QTemporaryDir dir;
     RecordingMessageBoxes boxes;
     std::unique_ptr<TForm1> form;
-    // The window's port list and device facts: the system's, except that no
-    // braille-display rule is ever found, so messages do not depend on the
-    // machine. Set parts before create().
-    PortEnvironment ports{{}, {}, [] { return QString(); }};
+    // The window's port list and device facts: no port listed (so what the
+    // box starts with does not depend on the machine), the system's facts,
+    // and no braille-display rule ever found. Set parts before create().
+    PortEnvironment ports{[] { return QList<SerialPortEntry>(); }, {}, [] { return QString(); }};
     // The locale the window sees: none names a language unless a test sets
     // one, so the texts do not depend on the machine.
     LocaleVariables locale;

@@ -19,6 +19,14 @@ QString listOf(const QStringList &values)
     return values.join(QLatin1Char(','));
 }
 
+QString joinedValues(QLatin1Char separator)
+{
+    QStringList values;
+    for (std::uint8_t v : Values)
+        values << QString::number(v);
+    return values.join(separator);
+}
+
 QStringList sixteen(const QString &last)
 {
     QStringList values;
@@ -67,6 +75,39 @@ private slots:
         QTest::newRow("two files") << QStringList{"diff", "a", "b"} << "diff takes one FILE: 'b' is one too many";
         QTest::newRow("unknown pose") << QStringList{"pose", "sit"} << "pose: 'sit' is not zero, basic or off";
         QTest::newRow("help on no command") << QStringList{"help", "fly"} << "help: 'fly' is not a command";
+        QTest::newRow("quiet, short") << QStringList{"-q", "read"} << "";
+        QTest::newRow("verbose, long") << QStringList{"read", "--verbose"} << "";
+        QTest::newRow("quiet by both names") << QStringList{"read", "-q", "--quiet"} << "--quiet is given twice";
+        QTest::newRow("quiet and verbose") << QStringList{"read", "-q", "-v"}
+                                           << "--quiet and --verbose do not go together";
+        QTest::newRow("diff --exit-code") << QStringList{"diff", "a.INI", "--exit-code"} << "";
+        QTest::newRow("exit code elsewhere") << QStringList{"read", "--exit-code"} << "read does not take --exit-code";
+        QTest::newRow("file from standard input") << QStringList{"write", "-"} << "";
+        QTest::newRow("values from standard input") << QStringList{"write", "--values", "-"} << "";
+        QTest::newRow("completion") << QStringList{"completion", "fish"} << "";
+        QTest::newRow("completion for an unknown shell") << QStringList{"completion", "tcsh"}
+                                                         << "completion: 'tcsh' is not bash, zsh or fish";
+        QTest::newRow("completion without a shell") << QStringList{"completion"} << "completion needs bash|zsh|fish";
+    }
+
+    // A usage error still names the command it is about, for its JSON report.
+    void wrongWordsStillNameTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("unknown option") << QStringList{"read", "--force"} << "read";
+        QTest::newRow("after options with values") << QStringList{"--port", "COM3", "--baud=9600", "diff", "--bogus"}
+                                                   << "diff";
+        QTest::newRow("value missing") << QStringList{"write", "--values"} << "write";
+        QTest::newRow("after --") << QStringList{"--json", "--", "pose"} << "pose";
+        QTest::newRow("unknown command") << QStringList{"erase", "--json"} << "erase";
+        QTest::newRow("no command") << QStringList{"--json"} << "";
+    }
+    void wrongWordsStillNameTheCommand()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QString, command);
+        QCOMPARE(parseCommandLine(words).line.commandName, command);
     }
     void commandLines()
     {
@@ -104,7 +145,13 @@ private slots:
         QTest::newRow("0 and 255") << listOf(sixteen("255")).replace(0, 3, QStringLiteral("0")) << "";
         QTest::newRow("fifteen") << listOf(sixteen("1").mid(1)) << "--values: 15 values given, 16 needed";
         QTest::newRow("seventeen") << listOf(sixteen("1") << "2") << "--values: 17 values given, 16 needed";
-        QTest::newRow("empty") << "" << "--values: 1 values given, 16 needed";
+        QTest::newRow("empty") << "" << "--values: 0 values given, 16 needed";
+        QTest::newRow("as read prints them") << joinedValues(QLatin1Char(' ')) << "";
+        QTest::newRow("blanks and line breaks") << " " + joinedValues(QLatin1Char('\t')).replace(QLatin1String("\t70"), QLatin1String("\n 70")) + "\n" << "";
+        QTest::newRow("blanks and commas mixed") << listOf(sixteen("127")).replace(QLatin1Char(','), QLatin1String(" , "))
+                                                 << "";
+        QTest::newRow("two commas") << listOf(sixteen("127")).replace(QLatin1String("50,"), QLatin1String("50,,"))
+                                    << "--values: 17 values given, 16 needed";
         QTest::newRow("300") << listOf(sixteen("300")) << "--values: servo 15: 300 is outside 0-255";
         QTest::newRow("-1") << listOf(sixteen("-1")) << "--values: servo 15: -1 is outside 0-255";
         QTest::newRow("not a number") << listOf(sixteen("12a")) << "--values: servo 15: 12a is not a whole number";
@@ -117,7 +164,7 @@ private slots:
         const ZeroPointInput input = parseValueList(text);
         QCOMPARE(input.error, error);
         QCOMPARE(input.ok, error.isEmpty());
-        if (input.ok && text.startsWith(QLatin1String(" 120")))
+        if (input.ok && !text.contains(QLatin1String("255")))
             QCOMPARE(input.values, Values);
     }
 
@@ -206,13 +253,16 @@ private slots:
         QTest::addColumn<int>("expectedBaud");
         const QByteArray ttyUsb = "[RS-232]\r\nCOM Port A=ttyUSB0\r\nBaud rate A=11\r\n";
         const QByteArray com4 = "[rs-232]\r\ncom port a = \"COM4\"\r\n";
-        QTest::newRow("no settings") << QByteArray() << QByteArray() << "" << 0 << "COM1" << 115200;
+        QTest::newRow("no settings") << QByteArray() << QByteArray() << "" << 0 << "" << 115200;
+        QTest::newRow("no port saved, port given") << QByteArray() << QByteArray() << "COM2" << 0 << "COM2" << 115200;
+        QTest::newRow("saved port empty") << QByteArray("[RS-232]\r\nCOM Port A=\r\n") << QByteArray() << "" << 0 << ""
+                                          << 115200;
         QTest::newRow("beside the program") << ttyUsb << QByteArray() << "" << 0 << "ttyUSB0" << 57600;
         QTest::newRow("the user's copy") << QByteArray() << com4 << "" << 0 << "COM4" << 115200;
         QTest::newRow("options win") << ttyUsb << QByteArray() << "auto" << 9600 << "auto" << 9600;
         QTest::newRow("port given, speed from the file") << ttyUsb << QByteArray() << "COM2" << 0 << "COM2" << 57600;
         QTest::newRow("speed outside the list")
-            << QByteArray("[RS-232]\r\nBaud rate A=15\r\n") << QByteArray() << "" << 0 << "COM1" << 115200;
+            << QByteArray("[RS-232]\r\nCOM Port A=COM1\r\nBaud rate A=15\r\n") << QByteArray() << "" << 0 << "COM1" << 115200;
     }
     void defaultPortAndSpeed()
     {
@@ -235,6 +285,11 @@ private slots:
         const PortChoice choice = choosePort(port, baud ? std::optional<int>(baud) : std::nullopt, files);
         QCOMPARE(choice.port, expectedPort);
         QCOMPARE(choice.baud, expectedBaud);
+        // Without a port there is a hint how to give one, never a guessed port.
+        QCOMPARE(choice.error.isEmpty(), !expectedPort.isEmpty());
+        if (expectedPort.isEmpty())
+            QVERIFY2(choice.error.contains("--port") && choice.error.contains("zeropoint-cli ports"),
+                     qPrintable(choice.error));
     }
 };
 

@@ -9,6 +9,9 @@
 
 #include <QAccessible>
 #include <QHash>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <algorithm>
 #include <QTest>
 
 namespace {
@@ -83,6 +86,18 @@ QAccessibleInterface *accessible(QObject *object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
+// Whether the control named `label` is the caption of the one named `control`.
+bool isCaptionOf(const QString &label, const QString &control, QWidget &w)
+{
+    QAccessibleInterface *labelled = accessible(w.findChild<QObject *>(control));
+    if (!labelled)
+        return false;
+    for (const auto &relation : labelled->relations(QAccessible::Label))
+        if (relation.first->object() && relation.first->object()->objectName() == label)
+            return true;
+    return false;
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -127,9 +142,26 @@ private slots:
         const auto labels = accessible(ui(w).ComPortCb1A)->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first().first->text(QAccessible::Name), portBox);
-        QCOMPARE(names.value("Sbtn_A"), QStringLiteral("BTN_A"));
-        QCOMPARE(names.value("Sbtn_U"), QStringLiteral("BTN_U"));
-        QCOMPARE(names.value("Sbtn_0"), QStringLiteral("BTN_0"));
+        // The keys are named for what they show, not by their list names.
+        QCOMPARE(names.value("Sbtn_A"), korean("A 키"));
+        QCOMPARE(names.value("Sbtn_U"), korean("위쪽 화살표 키"));
+        QCOMPARE(names.value("Sbtn_0"), korean("숫자 0 키"));
+        // The letters beside the lamps are what they show; the lamps carry the names.
+        QCOMPARE(names.value("Label_rx1"), ui(w).Label_rx1->text());
+        QCOMPARE(names.value("Label_tx1"), ui(w).Label_tx1->text());
+        QCOMPARE(accessible(&w)->role(), QAccessible::Window);
+
+        // No two controls share a name, except a caption and the box it labels.
+        QHash<QString, QString> controlOf;
+        const QStringList ours = windowControls();
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (!ours.contains(it.key()))
+                continue;
+            const QString other = controlOf.value(it.value());
+            if (!other.isEmpty() && !isCaptionOf(other, it.key(), w) && !isCaptionOf(it.key(), other, w))
+                QFAIL(qPrintable(QStringLiteral("%1 and %2 are both named '%3'").arg(other, it.key(), it.value())));
+            controlOf.insert(it.value(), it.key());
+        }
         QCOMPARE(names.value("Sbtn_grab2"), ui(w).Sbtn_grab2->text());
 
         // The up/down's halves are buttons of their own, over the halves.
@@ -151,7 +183,15 @@ private slots:
         TForm1 &w = fx.create();
         QAccessibleInterface *receive = accessible(ui(w).Shape_rx1);
         QAccessibleInterface *transmit = accessible(ui(w).Shape_tx1);
-        QCOMPARE(receive->role(), QAccessible::Indicator);
+        // A read-only check box (Qt's indicator reaches screen readers as
+        // "unknown"): on while the port is open, the outline coloured.
+        QCOMPARE(receive->role(), QAccessible::CheckBox);
+        QVERIFY(receive->state().readOnly && !receive->state().checked);
+        QVERIFY(receive->actionInterface() == nullptr || receive->actionInterface()->actionNames().isEmpty());
+        w.ApdComPort1PortOpen();
+        QVERIFY(receive->state().checked && transmit->state().checked);
+        w.ApdComPort1PortClose();
+        QVERIFY(!receive->state().checked && !transmit->state().checked);
         QCOMPARE(receive->text(QAccessible::Description), korean("꺼짐"));
         QCOMPARE(transmit->text(QAccessible::Description), korean("꺼짐"));
 
@@ -164,6 +204,48 @@ private slots:
         w.setTransmitting(false);
         QCOMPARE(receive->text(QAccessible::Description), korean("꺼짐"));
         QCOMPARE(transmit->text(QAccessible::Description), korean("꺼짐"));
+    }
+
+    // A new log line reaches a screen reader as that line, never as the
+    // whole log again: the log's changes, which its accessible text events
+    // repeat, insert the line at the end and remove nothing.
+    void newLogLineIsAnnouncedAlone()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        w.appendLog(QStringLiteral("COM7 line two"));
+        QTextDocument *log = ui(w).Memo1->document();
+        const int before = log->characterCount();
+        QList<QList<int>> changes; // position, removed, added
+        connect(log, &QTextDocument::contentsChange, this,
+                [&changes](int at, int removed, int added) { changes.append({at, removed, added}); });
+        w.appendLog(QStringLiteral("COM7 line three"));
+        int added = 0;
+        for (const QList<int> &change : changes) {
+            QCOMPARE(change[1], 0);
+            QVERIFY(change[0] >= before - 1);
+            added += change[2];
+        }
+        QCOMPARE(added, int(QStringLiteral("\nCOM7 line three").size()));
+        // The newest line is in view.
+        QScrollBar *bar = ui(w).Memo1->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // An up/down exposes the number in its box, in its range.
+    void upDownExposesTheBoxValue()
+    {
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        QAccessibleValueInterface *value = accessible(ui(w).UpDown5)->valueInterface();
+        QVERIFY(value);
+        w.ZpEdits[5]->setText(QStringLiteral("77"));
+        QCOMPARE(value->currentValue().toInt(), 77);
+        QCOMPARE(accessible(ui(w).UpDown5)->text(QAccessible::Value), QStringLiteral("77"));
+        QCOMPARE(value->minimumValue().toInt(), ui(w).UpDown5->min());
+        QCOMPARE(value->maximumValue().toInt(), ui(w).UpDown5->max());
+        accessible(ui(w).UpDown5)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(value->currentValue().toInt(), w.ZpEdits[5]->text().toInt());
     }
 
     void logIsReadableText()

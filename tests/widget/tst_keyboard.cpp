@@ -5,6 +5,8 @@
 #include "support/window_fixture.h"
 #include "support/zero_point_row.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -89,6 +91,44 @@ char *toString(const RowState &s)
 class TestKeyboard : public QObject {
     Q_OBJECT
 private slots:
+    // "수동" acts once per activation, however it comes: the mouse on
+    // release, Space or Enter while it has the focus, a screen reader's Press.
+    // With a name that selects no port, each press logs that name once.
+    void connectButtonActsOncePerActivation_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse click") << "mouse";
+        QTest::newRow("Space") << "space";
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("keypad Enter") << "keypad enter";
+        QTest::newRow("screen reader's Press") << "press";
+    }
+    void connectButtonActsOncePerActivation()
+    {
+        QFETCH(QString, how);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        QVERIFY(activate(w));
+        QAbstractButton *handy = ui(w).BtHandy;
+        ui(w).ComPortCb1A->setEditText(QStringLiteral("COM31"));
+        handy->setFocus();
+        if (how == QLatin1String("mouse"))
+            QTest::mouseClick(handy, Qt::LeftButton);
+        else if (how == QLatin1String("space"))
+            QTest::keyClick(handy, Qt::Key_Space);
+        else if (how == QLatin1String("enter"))
+            QTest::keyClick(handy, Qt::Key_Return);
+        else if (how == QLatin1String("keypad enter"))
+            QTest::keyClick(handy, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QAccessible::queryAccessibleInterface(handy)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        const QString tried = w.uiTexts[Text::UnknownPortName].arg(QStringLiteral("COM31"));
+        QTRY_COMPARE(w.logLines().count(tried), 1);
+        QTest::qWait(50); // a second, queued press would land by now
+        QCOMPARE(w.logLines().count(tried), 1);
+    }
+
     // Keys on box 3 leave the row exactly as the same clicks on up/down 3 do
     // (Page Up/Down = five clicks), whatever the robot's value and the range.
     void boxKeysActAsUpDownClicks_data()
@@ -187,7 +227,7 @@ private slots:
         ui(w).CBoxRun1->setEnabled(true); // as while a robot is connected
         ui(w).CBoxRun2->setEnabled(true);
         QVERIFY(activate(w));
-        QStringList expected{"ComPortCb1A", "BaudRateCb1A", "BtHandy",      "BtPortScan", "BtZpRead",  "BtZpWrite",
+        QStringList expected{"ComPortCb1A", "BaudRateCb1A", "BtHandy", "BtPortScan", "Memo1", "BtZpRead", "BtZpWrite",
                              "CBoxRun1",    "CBoxRun2",     "BtSetDefault", "BtLoadFile", "BtSaveFile"};
         for (int i = 0; i < ServoCount; ++i)
             expected << QStringLiteral("ZpEdit%1").arg(i);

@@ -2,6 +2,7 @@
 #include "app/box_colors.h"
 #include "app/lamp_shape.h"
 #include "core/safe_file.h"
+#include "link/port_names.h"
 #include "app/updown_button.h"
 #include "calibration/zero_point_tables.h"
 #include "support/window_controls.h"
@@ -10,6 +11,10 @@
 
 #include <QDir>
 #include <QTest>
+
+// The port box without a saved port: COM1 as designed on Windows; elsewhere
+// no port is guessed (the fixture lists none).
+static const QString NoSavedPort = hostPortPlatform() == PortPlatform::Windows ? QStringLiteral("COM1") : QString();
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -48,7 +53,7 @@ private slots:
         QVERIFY(!w.session().port.isOpen());
 
         // Settings defaults.
-        QCOMPARE(ui(w).ComPortCb1A->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), NoSavedPort);
         QCOMPARE(ui(w).BaudRateCb1A->currentText(), QStringLiteral("115200"));
         QCOMPARE(ui(w).BaudRateCb1A->currentIndex(), 12);
 
@@ -152,7 +157,7 @@ private slots:
             << QByteArray("[RS-232]\nCOM Port A=COM2\nBaud rate A=15\n") << "COM2" << -1;
         QTest::newRow("index -1 selects nothing") << QByteArray("[RS-232]\nCOM Port A=COM2\nBaud rate A=-1\n")
                                                   << "COM2" << -1;
-        QTest::newRow("section missing gives defaults") << QByteArray("[OTHER]\nx=1\n") << "COM1" << 12;
+        QTest::newRow("section missing gives defaults") << QByteArray("[OTHER]\nx=1\n") << NoSavedPort << 12;
     }
     void portAndSpeedComeFromTheSettingsFile()
     {
@@ -199,7 +204,7 @@ private slots:
         TForm1 &w = fx.create();
         QCOMPARE(fx.boxes.messages, QStringList{"Cannot read " + QDir::toNativeSeparators(path) + ": " + reason});
         QCOMPARE(w.windowTitle(), QStringLiteral("Zelvaro 영점 도구 v1.16"));
-        QCOMPARE(ui(w).ComPortCb1A->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(ui(w).ComPortCb1A->currentText(), NoSavedPort);
         QVERIFY(w.logLines()[1].startsWith(QStringLiteral("PC 케이블로")));
     }
 };

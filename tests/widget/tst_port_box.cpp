@@ -7,6 +7,7 @@
 #include "support/window_fixture.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -38,24 +39,79 @@ const QByteArray RememberedAdapter = "Adapter vendor=10C4\nAdapter product=EA60\
 class TestPortBox : public QObject {
     Q_OBJECT
 private slots:
-    void savedPortIsSelectedInTheList_data()
+    // At start the box lists the system's ports (on Linux instead of the
+    // designed COM1-COM20), keeps the saved port even when it is absent, and
+    // without settings guesses no COM1.
+    void startListAndSavedPort_data()
     {
-        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QByteArray>("settings"); // empty: no file
+        QTest::addColumn<QList<SerialPortEntry>>("ports");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("selected");
-        QTest::newRow("COM3 of the list") << "COM3" << 2;
-        QTest::newRow("COM20, the last entry") << "COM20" << 19;
-        QTest::newRow("not in the list") << "ttyUSB7" << -1;
-        QTest::newRow("other letter case is another name") << "com3" << -1;
+        const QList<SerialPortEntry> two{plainPort("ttyS0"), usbPort("ttyACM0")};
+        QTest::newRow("no settings, no port") << QByteArray() << QList<SerialPortEntry>{} << QStringList{} << "" << -1;
+        QTest::newRow("no settings: the USB port") << QByteArray() << two << QStringList{"ttyS0", "ttyACM0"} << "ttyACM0"
+                                                   << 1;
+        QTest::newRow("no settings, no USB port") << QByteArray() << QList<SerialPortEntry>{plainPort("ttyS0")}
+                                                  << QStringList{"ttyS0"} << "" << -1;
+        QTest::newRow("saved port present") << QByteArray("COM Port A=ttyS0") << two << QStringList{"ttyS0", "ttyACM0"}
+                                            << "ttyS0" << 0;
+        QTest::newRow("saved port absent stays an entry")
+            << QByteArray("COM Port A=ttyUSB7") << two << QStringList{"ttyUSB7", "ttyS0", "ttyACM0"} << "ttyUSB7" << 0;
+        QTest::newRow("saved pty") << QByteArray("COM Port A=/dev/pts/4") << QList<SerialPortEntry>{}
+                                   << QStringList{"/dev/pts/4"} << "/dev/pts/4" << 0;
+        QTest::newRow("saved COM3 still means ttyS2")
+            << QByteArray("COM Port A=COM3") << two << QStringList{"COM3", "ttyS0", "ttyACM0"} << "COM3" << 0;
+        QTest::newRow("other letter case is another name")
+            << QByteArray("COM Port A=ttys0") << two << QStringList{"ttys0", "ttyS0", "ttyACM0"} << "ttys0" << 0;
+        QTest::newRow("saved port empty") << QByteArray("COM Port A=") << two << QStringList{"ttyS0", "ttyACM0"}
+                                          << "ttyACM0" << 1;
     }
-    void savedPortIsSelectedInTheList()
+    void startListAndSavedPort()
     {
-        QFETCH(QString, saved);
+        if (hostPortPlatform() == PortPlatform::Windows)
+            QSKIP("the Windows list is checked in windowsKeepsTheDesignedList");
+        QFETCH(QByteArray, settings);
+        QFETCH(QList<SerialPortEntry>, ports);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, shown);
         QFETCH(int, selected);
         WindowFixture fx;
-        fx.writeFile(QStringLiteral("zeropoint.INI"), "[RS-232]\nCOM Port A=" + saved.toUtf8() + "\n");
+        if (!settings.isEmpty())
+            fx.writeFile(QStringLiteral("zeropoint.INI"), "[RS-232]\n" + settings + "\n");
+        fx.ports.ports = [ports] { return ports; };
         TForm1 &w = fx.create();
-        QCOMPARE(ui(w).ComPortCb1A->currentText(), saved);
-        QCOMPARE(ui(w).ComPortCb1A->currentIndex(), selected);
+        QComboBox *box = ui(w).ComPortCb1A;
+        QStringList listed;
+        for (int i = 0; i < box->count(); ++i)
+            listed << box->itemText(i);
+        QCOMPARE(listed, entries);
+        QCOMPARE(box->currentText(), shown);
+        QCOMPARE(box->currentIndex(), selected);
+        // Each system port carries its description, beside its plain name.
+        const int usb = box->findText(QStringLiteral("ttyACM0"));
+        if (usb >= 0)
+            QVERIFY(box->itemData(usb, Qt::ToolTipRole).toString().contains(QLatin1String("CP2102")));
+    }
+
+    // On Windows the designed COM1-COM20 stay, the system's other ports are
+    // added with their details, and COM1 is shown without settings.
+    void windowsKeepsTheDesignedList()
+    {
+        QWidget form;
+        Ui::TForm1 designed;
+        designed.setupUi(&form);
+        QComboBox *box = designed.ComPortCb1A;
+        installPortDetails(box);
+        listStartPorts(box, {usbPort("COM3"), usbPort("COM34", "0002")}, PortPlatform::Windows);
+        QCOMPARE(box->count(), 21);
+        QCOMPARE(box->itemText(2), QStringLiteral("COM3"));
+        QCOMPARE(box->itemText(20), QStringLiteral("COM34"));
+        QVERIFY(box->itemData(2, Qt::ToolTipRole).toString().contains(QLatin1String("CP2102")));
+        QVERIFY(box->itemData(20, Qt::ToolTipRole).toString().contains(QLatin1String("(0002)")));
+        QCOMPARE(portWithoutSettings({usbPort("COM3")}, PortPlatform::Windows), QStringLiteral("COM1"));
+        QCOMPARE(portWithoutSettings({usbPort("ttyUSB0")}, PortPlatform::Posix), QStringLiteral("ttyUSB0"));
     }
 
     void adapterThatMovedIsFollowed_data()
