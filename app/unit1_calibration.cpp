@@ -509,7 +509,7 @@ void TForm1::loadValues(const ZeroPointRow &values, bool movePose)
 
 InfoSection TForm1::currentFileInfo() const
 {
-    return currentInfo(session(), ComPortCb1A->currentText());
+    return currentInfo(session(), ComPortCb1A->currentText(), sessionAdapter_);
 }
 
 void TForm1::BtSaveFileClick()

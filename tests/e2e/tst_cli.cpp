@@ -2,7 +2,7 @@
 // each action the robot must receive the bytes the window sends for it.
 #include "calibration/zero_point_file.h"
 #include "cli/exit_codes.h"
-#include "cli/interrupt_watch.h"
+#include "core/interrupt_watch.h"
 #include "cli/port_choice.h"
 #include "cli/robot_session.h"
 #include "core/interface_texts.h"
@@ -636,7 +636,7 @@ private slots:
                                       portOf(*robot), "--json"});
         QVERIFY2(write.exitCode == 0, qPrintable(write.problem()));
         QCOMPARE(write.json().value("warnings").toArray(), QJsonArray{QStringLiteral("old-values-contain-unset")});
-        QVERIFY2(write.err.contains(settleUiTexts(QString()).texts[Text::OldValuesUnset].arg(QStringLiteral("5"))),
+        QVERIFY2(write.err.contains(settleUiTexts(QString(), Language::English).texts[Text::OldValuesUnset].arg(QStringLiteral("5"))),
                  qPrintable(write.err));
         QCOMPARE(cli.backups().size(), 1);
 
