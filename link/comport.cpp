@@ -1,9 +1,12 @@
 #include "link/comport.h"
 
+#include "link/serial_open.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 ComPort::ComPort(QObject *parent)
@@ -21,6 +24,13 @@ void ComPort::attach()
     serial_->setReadBufferSize(ReceiveBuffer::Size);
     connect(serial_.get(), &QSerialPort::readyRead, this, &ComPort::collect);
     connect(serial_.get(), &QSerialPort::errorOccurred, this, &ComPort::handleError);
+}
+
+void ComPort::take(std::unique_ptr<QSerialPort> opened)
+{
+    serial_->disconnect(this);
+    serial_ = std::move(opened);
+    attach();
 }
 
 bool openSerialPort(QSerialPort &serial, const QString &device, qint32 baud, QString *error)
@@ -71,8 +81,10 @@ bool ComPort::open(QString *error)
             *error = tr("No port chosen");
         return false;
     }
-    if (!openSerialPort(*serial_, device_, baud_, error))
+    std::unique_ptr<QSerialPort> opened = openSerialPortWithin(device_, baud_, OpenBoundMs, error);
+    if (!opened)
         return false;
+    take(std::move(opened));
     ++session_;
     replyChecksums_ = ReplyChecksums::Unknown;
     emit portOpened();
@@ -85,9 +97,7 @@ bool ComPort::adopt(std::unique_ptr<QSerialPort> opened, const QString &device)
         return false;
     opened->disconnect();
     opened->setParent(nullptr);
-    serial_->disconnect(this);
-    serial_ = std::move(opened);
-    attach();
+    take(std::move(opened));
     device_ = device;
     baud_ = serial_->baudRate();
     ++session_;
@@ -156,24 +166,40 @@ int ComPort::OutBuffFree() const
 
 void ComPort::waitForOutputRoom(int threshold)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (isOpen() && OutBuffFree() < threshold && timer.elapsed() < 1000) {
-        if (!serial_->waitForBytesWritten(50) && serial_->error() != QSerialPort::NoError
-            && serial_->error() != QSerialPort::TimeoutError)
-            break;
-    }
+    waitForWritten(1000, [this, threshold] { return OutBuffFree() >= threshold; });
 }
 
 void ComPort::flush(int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (isOpen() && serial_->bytesToWrite() > 0 && timer.elapsed() < timeoutMs) {
-        serial_->flush();
-        if (serial_->bytesToWrite() > 0)
-            serial_->waitForBytesWritten(20);
-    }
+    if (!isOpen())
+        return;
+    serial_->flush();
+    waitForWritten(timeoutMs, [this] { return serial_->bytesToWrite() == 0; });
+}
+
+void ComPort::waitForWritten(int timeoutMs, const std::function<bool()> &done)
+{
+    // A local loop woken by bytesWritten, not QSerialPort::waitForBytesWritten:
+    // on Windows, Qt Serial Port's synchronous waits take a completion from an
+    // empty queue (and crash) once its notifier has handled several completions
+    // in one go, which the event loop does. User input waits for the few
+    // milliseconds this takes, so no click acts on a half-written frame.
+    if (!isOpen() || done())
+        return;
+    QPointer<ComPort> alive(this);
+    const quint64 session = session_;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(serial_.get(), &QSerialPort::bytesWritten, &loop, [&] {
+        if (!alive || !isOpenIn(session) || done())
+            loop.quit();
+    });
+    connect(this, &ComPort::portClosed, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    bound.start(timeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ComPort::writeWhenFree(const QByteArray &bytes)
