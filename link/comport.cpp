@@ -2,12 +2,14 @@
 
 #include "link/exclusive_release.h"
 #include "link/lock_files.h"
+#include "link/serial_open.h"
 
-#include <QMetaMethod>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMetaMethod>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 ComPort::ComPort(QObject *parent)
@@ -41,6 +43,13 @@ int exclusiveDescriptor(QSerialPort &serial)
 }
 
 } // namespace
+
+void ComPort::take(std::unique_ptr<QSerialPort> opened)
+{
+    serial_->disconnect(this);
+    serial_ = std::move(opened);
+    attach();
+}
 
 bool openSerialPort(QSerialPort &serial, const QString &device, qint32 baud, QString *error)
 {
@@ -101,8 +110,10 @@ bool ComPort::open(QString *error)
             *error = tr("No port chosen");
         return false;
     }
-    if (!openSerialPort(*serial_, device_, baud_, error))
+    std::unique_ptr<QSerialPort> opened = openSerialPortWithin(device_, baud_, OpenBoundMs, error);
+    if (!opened)
         return false;
+    take(std::move(opened));
     ++session_;
     openedAt_.start();
     replyChecksums_ = ReplyChecksums::Unknown;
@@ -116,9 +127,7 @@ bool ComPort::adopt(std::unique_ptr<QSerialPort> opened, const QString &device)
         return false;
     opened->disconnect();
     opened->setParent(nullptr);
-    serial_->disconnect(this);
-    serial_ = std::move(opened);
-    attach();
+    take(std::move(opened));
     device_ = device;
     baud_ = serial_->baudRate();
     ++session_;
@@ -192,24 +201,40 @@ int ComPort::OutBuffFree() const
 
 void ComPort::waitForOutputRoom(int threshold)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (isOpen() && OutBuffFree() < threshold && timer.elapsed() < 1000) {
-        if (!serial_->waitForBytesWritten(50) && serial_->error() != QSerialPort::NoError
-            && serial_->error() != QSerialPort::TimeoutError)
-            break;
-    }
+    waitForWritten(1000, [this, threshold] { return OutBuffFree() >= threshold; });
 }
 
 void ComPort::flush(int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (isOpen() && serial_->bytesToWrite() > 0 && timer.elapsed() < timeoutMs) {
-        serial_->flush();
-        if (serial_->bytesToWrite() > 0)
-            serial_->waitForBytesWritten(20);
-    }
+    if (!isOpen())
+        return;
+    serial_->flush();
+    waitForWritten(timeoutMs, [this] { return serial_->bytesToWrite() == 0; });
+}
+
+void ComPort::waitForWritten(int timeoutMs, const std::function<bool()> &done)
+{
+    // A local loop woken by bytesWritten, not QSerialPort::waitForBytesWritten:
+    // on Windows, Qt Serial Port's synchronous waits take a completion from an
+    // empty queue (and crash) once its notifier has handled several completions
+    // in one go, which the event loop does. User input waits for the few
+    // milliseconds this takes, so no click acts on a half-written frame.
+    if (!isOpen() || done())
+        return;
+    QPointer<ComPort> alive(this);
+    const quint64 session = session_;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(serial_.get(), &QSerialPort::bytesWritten, &loop, [&] {
+        if (!alive || !isOpenIn(session) || done())
+            loop.quit();
+    });
+    connect(this, &ComPort::portClosed, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    bound.start(timeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ComPort::writeWhenFree(const QByteArray &bytes)

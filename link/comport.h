@@ -9,6 +9,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The tool's one serial port: the small set of operations the rest of the
@@ -27,6 +28,8 @@ class ComPort : public QObject {
     Q_OBJECT
 public:
     static constexpr int OutSize = 8192;
+    // How long open() waits for the system to open a port.
+    static constexpr int OpenBoundMs = 3000;
 
     explicit ComPort(QObject *parent = nullptr);
     ~ComPort() override;
@@ -39,6 +42,8 @@ public:
     void setDeviceName(const QString &device) { device_ = device; }
     QString deviceName() const { return device_; }
 
+    // Opens the device on a fresh serial-port object; gives up after
+    // OpenBoundMs, with the reason in *error.
     bool open(QString *error = nullptr);
     // Takes over a port that was opened elsewhere with openSerialPort (the
     // scan's probe) and is still open, as if open() had opened it: the
@@ -69,11 +74,11 @@ public:
     void write(const std::uint8_t *bytes, std::size_t n);
     void write(const QByteArray &bytes);
     int OutBuffFree() const;
-    // Blocks (without processing events) until OutBuffFree() >= threshold, the
-    // port closes, or a second has passed.
+    // Waits until OutBuffFree() >= threshold, the port closes, or a second has
+    // passed. Window events other than user input are processed meanwhile.
     void waitForOutputRoom(int threshold);
-    // Pushes every queued byte to the line; used before a close that must
-    // deliver a last frame.
+    // Pushes every queued byte to the line, waiting as waitForOutputRoom does
+    // for at most timeoutMs; used before a close that must deliver a last frame.
     void flush(int timeoutMs = 1000);
 
     // Output of the key pad: sent at once, or held while a robot operation runs
@@ -130,6 +135,11 @@ private:
         if (tap_ && !bytes.isEmpty())
             tap_->bytesPassed(msSinceOpen(), direction, bytes);
     }
+    // Puts an open serial-port object in place of the current one.
+    void take(std::unique_ptr<QSerialPort> opened);
+    // Runs a local event loop until done() holds (checked whenever the serial
+    // layer reports bytes written), the port closes, or timeoutMs pass.
+    void waitForWritten(int timeoutMs, const std::function<bool()> &done);
 
     std::unique_ptr<QSerialPort> serial_;
     ReceiveBuffer rx_;

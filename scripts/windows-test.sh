@@ -177,8 +177,16 @@ check "pose zero enters direct mode and moves the servos" \
 cli pose off --port COM7
 check "pose off leaves direct mode" bash -c "[ $status = 0 ]"
 
-cli key BTN_A --port COM7
-check "key sends the remote-control key" bash -c "[ $status = 0 ] && grep -q 'packet 14' '$robot_log'"
+# Several times: a fault in how the port is flushed before its close showed
+# in only some runs.
+keys_sent=0
+for i in $(seq 10); do
+  cli key BTN_A --port COM7
+  [ "$status" = 0 ] || break
+  keys_sent=$((keys_sent + 1))
+done
+check "key sends the remote-control key, ten times in a row" \
+  bash -c "[ $keys_sent = 10 ] && [ \"\$(grep -c 'packet 14' '$robot_log')\" = 10 ]"
 
 # A port whose device is gone. (A port another program holds cannot be
 # staged here: Wine lets a second program open a serial device that one
