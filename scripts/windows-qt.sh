@@ -3,7 +3,9 @@
 # compiler, once, into a cache folder outside the repository:
 #   ${XDG_CACHE_HOME:-~/.cache}/zeropoint/qt-<version>-mingw64
 # The cache is keyed on the Qt version, the configure options, the compiler and
-# the toolchain file; a complete cache with the same key is reused as it is.
+# the toolchain file's content; a complete cache with the same key is reused as
+# it is, and an interrupted build with the same key resumes.
+# windows-qt.sh --check only says whether a complete cache is there.
 # Only what the tool needs is built: Core, Gui, Widgets, Test, the qwindows
 # platform plugin, Serial Port and SVG.
 #
@@ -17,7 +19,13 @@ source "$here/scripts/windows-env.sh"
 
 third_party="${ZP_THIRD_PARTY:-$here/../shared/third-party}"
 scratch="$ZP_CACHE_ROOT/qt-$ZP_QT_VERSION-mingw64-build"
-toolchain="$here/cmake/mingw-w64-x86_64.cmake"
+# Qt's build keeps the toolchain file's path, so it gets a copy at a fixed
+# place: a checkout elsewhere (another clone, a CI folder) then keys and
+# resumes the same build instead of starting over.
+toolchain="$ZP_CACHE_ROOT/mingw-w64-x86_64.cmake"
+mkdir -p "$ZP_CACHE_ROOT"
+cmp -s "$here/cmake/mingw-w64-x86_64.cmake" "$toolchain" 2>/dev/null \
+  || cp "$here/cmake/mingw-w64-x86_64.cmake" "$toolchain"
 jobs="${ZP_QT_JOBS:-2}"
 
 common_options=(
@@ -62,6 +70,11 @@ stamp="$ZP_QT_PREFIX/zeropoint-cache-key"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
   echo "Qt for Windows: cached in $ZP_QT_PREFIX"
   exit 0
+fi
+# --check: only tell whether a complete cache is there (exit 0) or not (1).
+if [ "${1:-}" = "--check" ]; then
+  echo "Qt for Windows: no complete cache in $ZP_QT_PREFIX"
+  exit 1
 fi
 
 steps=6
