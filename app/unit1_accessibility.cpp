@@ -54,7 +54,8 @@ void TForm1::applyAccessibleNames()
     // its list name; the grab buttons by their captions.
     for (const KeyButton &key : KeyButtons) {
         auto *button = findChild<QAbstractButton *>(QLatin1String(key.control));
-        const QString name = keyHumanName(key.code);
+        const QString name = keyHumanName(key.code, language_ == Language::English ? KeyNameLanguage::English
+                                                                                   : KeyNameLanguage::Korean);
         if (button && !name.isEmpty())
             button->setAccessibleName(name);
     }

@@ -194,6 +194,12 @@ private slots:
             QCOMPARE(ui(w).Memo1->accessibleName(), QStringLiteral("Log"));
             QCOMPARE(ui(w).ComPortCb1A->accessibleName(), QStringLiteral("COM Port"));
             QCOMPARE(w.ZpEdits[3]->accessibleName(), QStringLiteral("Servo 3 zero point"));
+            // The remote's keys are named in the chosen language too.
+            QStringList keyNames;
+            for (const QAbstractButton *key : ui(w).Panel5->findChildren<QAbstractButton *>())
+                keyNames << key->accessibleName();
+            QVERIFY(!keyNames.isEmpty());
+            QCOMPARE(withHangul(keyNames), QStringList());
             QVERIFY(w.close());
         }
         QVERIFY2(fx.readFile(QStringLiteral("zeropoint.INI")).contains("Language=en"),
