@@ -3,6 +3,8 @@
 #include "app/zero_point_keys.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <utility>
 
 namespace {
 
@@ -56,6 +58,16 @@ void TForm1::setUpKeyboard()
     order << LanguageBtn << ButtonListCb << Edit1 << SendBtn;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+
+    // Alt with a letter presses each main control, as a mnemonic would. The
+    // captions stay as the texts give them, in either language, so the
+    // letters follow the English captions.
+    const std::pair<QAbstractButton *, Qt::Key> altKeys[] = {
+        {BtPortScan, Qt::Key_A}, {BtZpRead, Qt::Key_R},     {BtZpWrite, Qt::Key_W},  {BtSetDefault, Qt::Key_D},
+        {BtLoadFile, Qt::Key_L}, {BtSaveFile, Qt::Key_S},   {CBoxRun1, Qt::Key_Z},   {CBoxRun2, Qt::Key_B},
+    };
+    for (const auto &[button, key] : altKeys)
+        button->setShortcut(QKeySequence(Qt::ALT | key));
 
     new ZeroPointKeys(ZpEdits, UpDowns, this);
     new ReturnPresses(SendBtn, {ButtonListCb, ButtonListCb->lineEdit(), Edit1});

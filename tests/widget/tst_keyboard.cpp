@@ -248,6 +248,36 @@ private slots:
         QCOMPARE(focusedControl(expected), expected.last());
     }
 
+    // Alt and a letter press the main controls, whatever the caption's language.
+    void altLettersPressTheMainControls_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::newRow("scan") << "BtPortScan" << int(Qt::Key_A);
+        QTest::newRow("read") << "BtZpRead" << int(Qt::Key_R);
+        QTest::newRow("write") << "BtZpWrite" << int(Qt::Key_W);
+        QTest::newRow("defaults") << "BtSetDefault" << int(Qt::Key_D);
+        QTest::newRow("load") << "BtLoadFile" << int(Qt::Key_L);
+        QTest::newRow("save") << "BtSaveFile" << int(Qt::Key_S);
+        QTest::newRow("zero pose") << "CBoxRun1" << int(Qt::Key_Z);
+        QTest::newRow("basic pose") << "CBoxRun2" << int(Qt::Key_B);
+    }
+    void altLettersPressTheMainControls()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        WindowFixture fx;
+        TForm1 &w = fx.create();
+        QVERIFY(activate(w));
+        auto *button = w.findChild<QAbstractButton *>(control);
+        QVERIFY(button);
+        button->setEnabled(true); // the pose boxes wait for a connection
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
+        QVERIFY(clicked.count() == 1 || clicked.wait(2000));
+        QCOMPARE(clicked.count(), 1);
+    }
+
     void returnPressesSend_data()
     {
         QTest::addColumn<QString>("control");
