@@ -11,4 +11,8 @@ cd "$here/build-asan"
 # life of the process, which LeakSanitizer reports as leaks in every test.
 export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2 "$@"
+# The accessibility walk is left out here: it starts the real program on X,
+# where the system's libxkbcommon-x11 reads past a string in strndup at start-up
+# (heap-buffer-overflow under strict_string_checks, inside QXcbConnection, before
+# any of our code runs). It runs in the ordinary test run.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2 -E '^widget_accessibility_walk$' "$@"
