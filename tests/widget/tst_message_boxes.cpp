@@ -158,10 +158,15 @@ private slots:
             if (!dialog)
                 return;
             if (auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"))) {
-                // The folder is read in the background.
-                (void)QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= names.size(); }, 5000);
-                for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
-                    shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+                const auto rows = [list] {
+                    QStringList r;
+                    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                        r << list->model()->index(row, 0, list->rootIndex()).data().toString();
+                    return r;
+                };
+                // The folder is read, and its times sorted, in the background.
+                (void)QTest::qWaitFor([&] { return rows() == QStringList{names[2], names[1], names[0]}; }, 5000);
+                shown = rows();
             }
             dialog->reject();
         });
