@@ -32,10 +32,6 @@ public:
     const UiTexts &texts() const override { return s_.texts_; }
     void warnNoisyLine(const ControllerReply &read) override
     {
-        if (read.checksumWrong)
-            s_.appendLog(s_.texts_[Text::NoisyLine].arg(s_.portText_));
-        if (read.noiseBeforeReply)
-            s_.appendLog(s_.texts_[Text::NoiseBeforeReply].arg(s_.portText_));
         s_.noteReplies(read);
     }
 
@@ -177,10 +173,6 @@ Outcome RobotSession::readZeroPoints()
     const ControllerReply read = requestZeroPoints(port_);
     if (read.zeroPoints)
         zeroPointsRead(*read.zeroPoints);
-    if (read.checksumWrong)
-        appendLog(texts_[Text::NoisyLine].arg(portText_));
-    if (read.noiseBeforeReply)
-        appendLog(texts_[Text::NoiseBeforeReply].arg(portText_));
     noteReplies(read);
     if (read)
         return {};
@@ -212,10 +204,6 @@ Outcome RobotSession::writeZeroPoints(const ZeroPointRow &values, BackupPolicy p
         printProgress(QStringLiteral("interrupted: leaving direct mode and closing %1").arg(portText_));
         disconnectPort(port_);
     }
-    if (write->checksumWrong)
-        appendLog(texts_[Text::NoisyLine].arg(portText_));
-    if (write->noiseBeforeReply)
-        appendLog(texts_[Text::NoiseBeforeReply].arg(portText_));
     noteWrite(*write);
     if (!write->error.isEmpty() && write->status != BackedUpWrite::BackupFailed)
         appendLog(write->error);
@@ -303,8 +291,12 @@ void RobotSession::warn(const QString &code)
         warnings_ << code;
 }
 
-void RobotSession::noteUnusedReplies(int corrupted, bool noiseBeforeReply)
+void RobotSession::noteUnusedReplies(bool checksumWrong, int corrupted, bool noiseBeforeReply)
 {
+    if (checksumWrong)
+        appendLog(texts_[Text::NoisyLine].arg(portText_));
+    if (noiseBeforeReply)
+        appendLog(texts_[Text::NoiseBeforeReply].arg(portText_));
     if (corrupted > 0)
         warn(WarningCode::ChecksumDiffers);
     if (noiseBeforeReply)
@@ -313,12 +305,12 @@ void RobotSession::noteUnusedReplies(int corrupted, bool noiseBeforeReply)
 
 void RobotSession::noteReplies(const ControllerReply &reply)
 {
-    noteUnusedReplies(reply.corruptedReplies, reply.noiseBeforeReply);
+    noteUnusedReplies(reply.checksumWrong, reply.corruptedReplies, reply.noiseBeforeReply);
 }
 
 void RobotSession::noteWrite(const BackedUpWrite &write)
 {
-    noteUnusedReplies(write.corruptedReplies, write.noiseBeforeReply);
+    noteUnusedReplies(write.checksumWrong, write.corruptedReplies, write.noiseBeforeReply);
     if (write.beforeHoldsUnset()) {
         appendLog(texts_[Text::OldValuesUnset].arg(servoNumberList(write.unsetBefore())));
         warn(WarningCode::OldValuesContainUnset);

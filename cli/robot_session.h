@@ -104,8 +104,9 @@ private:
     // A read's values: the robot's row, and the boxes a pose move works from.
     void zeroPointsRead(const ZeroPointRow &values);
     Outcome lostOr(const Outcome &failure) const;
-    // The warnings a request's replies give.
-    void noteUnusedReplies(int corrupted, bool noiseBeforeReply);
+    // The log lines and warnings a request's unused replies give: three
+    // corrupted ones (a failed request), any corrupted one, noise before a reply.
+    void noteUnusedReplies(bool checksumWrong, int corrupted, bool noiseBeforeReply);
     void noteReplies(const ControllerReply &reply);
     void noteWrite(const BackedUpWrite &write);
     // Asked between the steps of a write: delivers a stop signal that came
