@@ -104,6 +104,13 @@ TrafficWindow::TrafficWindow(ComPort &port, const UiTexts &texts, MessageBoxes &
     layout->addLayout(controls);
     layout->addWidget(table_, 1);
 
+    // What passed before the click is still recorded, and nothing after it.
+    connect(pause_, &QPushButton::toggled, this, [this](bool on) {
+        if (recorder_)
+            recorder_->drain();
+        paused_ = on;
+        refresh();
+    });
     connect(clearButton, &QPushButton::clicked, this, &TrafficWindow::clear);
     connect(copyButton, &QPushButton::clicked, this, &TrafficWindow::copySelection);
     connect(saveText, &QPushButton::clicked, this, [this] { save(false); });
@@ -116,7 +123,12 @@ TrafficWindow::TrafficWindow(ComPort &port, const UiTexts &texts, MessageBoxes &
     connect(copyKeys, &QShortcut::activated, this, &TrafficWindow::copySelection);
 
     refreshTimer_.setInterval(RefreshMs);
-    connect(&refreshTimer_, &QTimer::timeout, this, &TrafficWindow::refresh);
+    // The rows catch up on the first tick after a timed sequence (a pose
+    // move) ends: decoding and painting meanwhile could push its beats late.
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] {
+        if (!port_.pacing())
+            refresh();
+    });
     refresh();
 }
 
@@ -125,7 +137,8 @@ TrafficWindow::~TrafficWindow() = default;
 void TrafficWindow::showEvent(QShowEvent *event)
 {
     if (!recorder_)
-        recorder_ = std::make_unique<TrafficRecorder>(port_, [this](const TrafficRecord &r) { record(r); });
+        recorder_ = std::make_unique<TrafficRecorder>(port_, [this](const TrafficRecord &r) { record(r); },
+                                                      TrafficRecorder::Decoding::WhenDrained);
     refreshTimer_.start();
     QWidget::showEvent(event);
 }
@@ -141,23 +154,27 @@ void TrafficWindow::hideEvent(QHideEvent *event)
 
 void TrafficWindow::record(const TrafficRecord &record)
 {
-    if (!pause_->isChecked())
+    if (!paused_)
         ring_.push(record);
 }
 
 void TrafficWindow::refresh()
 {
+    if (recorder_)
+        recorder_->drain();
     QScrollBar *bar = table_->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     model_.refresh();
     // Follow the newest rows unless the user scrolled up to read.
-    if (atEnd && !pause_->isChecked())
+    if (atEnd && !paused_)
         table_->scrollToBottom();
     counts_->setText(texts_[Text::TrafficCounts].arg(ring_.size()).arg(ring_.dropped()));
 }
 
 void TrafficWindow::clear()
 {
+    if (recorder_)
+        recorder_->drain(); // what passed before the click is cleared too
     ring_.clear();
     model_.reset();
     refresh();
@@ -206,6 +223,7 @@ void TrafficWindow::copySelection()
 
 void TrafficWindow::save(bool json)
 {
+    refresh(); // the file holds everything that passed before the click
     const QString path = messages_.getSaveFileName(
         this, json ? QStringLiteral("JSON lines (*.jsonl)") : QStringLiteral("Text (*.txt)"));
     if (path.isEmpty())

@@ -55,6 +55,7 @@ private:
     TrafficTableModel model_;
     std::unique_ptr<TrafficRecorder> recorder_;
     QTimer refreshTimer_;
+    bool paused_ = false;
     QTableView *table_ = nullptr;
     QPushButton *pause_ = nullptr;
     QComboBox *filter_ = nullptr;

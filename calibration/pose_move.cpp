@@ -85,6 +85,7 @@ PoseMoveResult movePose(PoseMoveHost &host, Pose pose, int steps, int totalMs, s
 
     const PosePlan plan = planPose(start, target, steps, totalMs);
     const TransmitLampLit lamp(host.lamp());
+    const PacedSending paced(port);
     // Step s starts on its beat, s intervals after the first step started: the
     // wait after a step ends at the next beat, however long the step's frames
     // took. A step that overran its beat is followed at once; none is skipped.

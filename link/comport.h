@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QSerialPort>
 #include <QString>
 #include <cstdint>
@@ -109,6 +110,10 @@ public:
     // installation.
     void setTrafficTap(TrafficTap *tap) { tap_ = tap; }
     TrafficTap *trafficTap() const { return tap_; }
+    // True while a timed sequence runs on this port (see PacedSending):
+    // listeners whose work can wait, such as a monitor's display, hold it
+    // until the sequence ends, so they never push a beat late.
+    bool pacing() const { return pacingDepth_ > 0; }
     // Time since this port last opened or took over a line, in ms.
     double msSinceOpen() const { return openedAt_.isValid() ? openedAt_.nsecsElapsed() / 1e6 : 0.0; }
 
@@ -152,6 +157,28 @@ private:
     QByteArray heldOutput_;
     TrafficTap *tap_ = nullptr;
     QElapsedTimer openedAt_;
+    int pacingDepth_ = 0;
+    friend class PacedSending;
+};
+
+// Marks a timed sequence on a port for as long as it lives.
+class PacedSending {
+public:
+    explicit PacedSending(ComPort &port)
+        : port_(&port)
+    {
+        ++port_->pacingDepth_;
+    }
+    ~PacedSending()
+    {
+        if (port_)
+            --port_->pacingDepth_;
+    }
+    PacedSending(const PacedSending &) = delete;
+    PacedSending &operator=(const PacedSending &) = delete;
+
+private:
+    QPointer<ComPort> port_; // the port may go while the sequence waits
 };
 
 // Opens serial for reading and writing on device with the tool's line

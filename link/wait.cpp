@@ -1,6 +1,7 @@
 #include "link/wait.h"
 
 #include "link/comport.h"
+#include "link/wake_alarm.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,19 +22,15 @@ void WaitMs(quint32 ms)
 void waitUntilElapsed(const QElapsedTimer &clock, qint64 deadlineNs)
 {
     QEventLoop loop;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    WakeAlarm alarm;
+    QObject::connect(&alarm, &WakeAlarm::rang, &loop, &QEventLoop::quit);
     // A nested loop may be quit early by an outer exit request; keep waiting
-    // out the remainder so the caller always gets its full time. The timer is
-    // rounded up to whole milliseconds, so it never ends the wait early.
+    // out the remainder so the caller always gets its full time.
     while (true) {
         const qint64 leftNs = deadlineNs - clock.nsecsElapsed();
         if (leftNs <= 0)
             return;
-        const qint64 leftMs = (leftNs + 999999) / 1000000;
-        timer.start(static_cast<int>(std::min<qint64>(leftMs, std::numeric_limits<int>::max())));
+        alarm.start(leftNs);
         loop.exec();
     }
 }

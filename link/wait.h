@@ -13,8 +13,9 @@ void WaitMs(quint32 ms);
 // Waits, as WaitMs does, until `clock` reads at least deadlineNs nanoseconds;
 // returns at once when that moment has passed. Lets a timed loop keep its
 // beat: each wait ends at a fixed point on the clock, however long the work
-// before it took. Timers tick in whole milliseconds, so the wait may end up
-// to about a millisecond after the deadline, never before it.
+// before it took. It never ends before the deadline; how soon after depends on
+// the system's alarm (see WakeAlarm): within the scheduler's latency on Linux,
+// up to about a millisecond elsewhere.
 void waitUntilElapsed(const QElapsedTimer &clock, qint64 deadlineNs);
 
 // Waits until done() holds, the time limit passes, or the port closes,

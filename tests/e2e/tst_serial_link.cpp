@@ -147,6 +147,20 @@ private slots:
         QVERIFY(timerRan);
     }
 
+    // A timed loop's waits end on their deadlines to the sub-millisecond,
+    // never before, including one that spans whole seconds.
+    void beatsEndOnTheirDeadlinesNeverBefore()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (qint64 deadlineNs : {2700000LL, 5400000LL, 8100000LL, 10800000LL, 1510000000LL}) {
+            waitUntilElapsed(clock, deadlineNs);
+            const qint64 now = clock.nsecsElapsed();
+            QVERIFY2(now >= deadlineNs, qPrintable(QStringLiteral("%1 ns before %2").arg(now).arg(deadlineNs)));
+            QVERIFY2(now < deadlineNs + 500000000LL, qPrintable(QString::number(now)));
+        }
+    }
+
     void versionReplyIsDecoded()
     {
         answerLater(VersionReply);

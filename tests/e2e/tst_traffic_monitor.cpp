@@ -1,6 +1,7 @@
 // The traffic monitor against the virtual robot: what it lists is what went
 // over the line, decoded, and nothing listens to the port while it is closed.
 #include "app/traffic_window.h"
+#include "calibration/pose_move.h"
 #include "sim/frame_text.h"
 #include "support/recording_message_boxes.h"
 #include "support/robot_window.h"
@@ -15,6 +16,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,17 @@ QStringList column(TrafficWindow &monitor, int col)
     for (int row = 0; row < monitor.model().rowCount(); ++row)
         out << monitor.model().index(row, col).data().toString();
     return out;
+}
+
+// Connects, opens the monitor and reads once; null when the connect failed.
+TrafficWindow *monitorAfterARead(RobotWindow &b)
+{
+    if (!b.connect(Robot))
+        return nullptr;
+    TrafficWindow *monitor = b.w->showTrafficWindow();
+    ui(*b.w).BtZpRead->click();
+    b.framesSoFar();
+    return monitor;
 }
 
 } // namespace
@@ -83,11 +97,9 @@ private slots:
     void filterPauseSaveClearAndClose()
     {
         RobotWindow b;
-        QVERIFY2(b.connect(Robot), qPrintable(b.problem));
+        TrafficWindow *monitor = monitorAfterARead(b);
+        QVERIFY2(monitor, qPrintable(b.problem));
         TForm1 &w = *b.w;
-        TrafficWindow *monitor = w.showTrafficWindow();
-        ui(w).BtZpRead->click();
-        b.framesSoFar();
 
         auto *filter = monitor->findChild<QComboBox *>(QStringLiteral("TrafficFilter"));
         filter->setCurrentIndex(filter->findText(w.uiTexts[Text::TrafficLeaveDirect]));
@@ -126,6 +138,44 @@ private slots:
         ui(w).BtZpRead->click();
         b.framesSoFar();
         QCOMPARE(int(monitor->ring().size()), 0);
+    }
+
+    // During a pose move the monitor's rows stand still, so its decoding and
+    // painting cannot push a beat late; on the first tick after the move
+    // every move frame is there.
+    void rowsOfAPoseMoveFollowItsEnd()
+    {
+        RobotWindow b;
+        TrafficWindow *monitor = monitorAfterARead(b);
+        QVERIFY2(monitor, qPrintable(b.problem));
+        TForm1 &w = *b.w;
+        QTRY_VERIFY(!w.session().port.pacing() && monitor->model().rowCount() > 0);
+
+        int rowsAtStart = -1;
+        std::vector<int> rowsDuringTheMove;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            if (!w.session().port.pacing())
+                return;
+            if (rowsAtStart < 0)
+                rowsAtStart = monitor->model().rowCount();
+            rowsDuringTheMove.push_back(monitor->model().rowCount());
+        });
+        sampler.start(5);
+        ui(w).CBoxRun1->click(); // returns when the move has ended
+        sampler.stop();
+        QVERIFY2(rowsDuringTheMove.size() > 10, "the move was not seen pacing the port");
+        for (int rows : rowsDuringTheMove)
+            QCOMPARE(rows, rowsAtStart);
+
+        auto moves = [&] {
+            int n = 0;
+            for (int row = 0; row < monitor->model().rowCount(); ++row)
+                n += monitor->model().index(row, TrafficTableModel::Meaning).data().toString().startsWith(
+                    QStringLiteral("move servo"));
+            return n;
+        };
+        QTRY_COMPARE(moves(), 16 * (PoseBoxSteps + 1));
     }
 };
 
