@@ -8,6 +8,7 @@
 #include "bench_scan.h"
 
 #include <QApplication>
+#include <QStorageInfo>
 #include <QThread>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,20 @@ void single(const char *name, const Series &s, const char *unit, const char *not
 
 } // namespace
 
+// Qt Serial Port writes a lock file into /run/lock on every open and syncs it
+// to disk. Debian mounts /run as tmpfs, where that costs nothing; on a disk
+// it adds about a millisecond to every handshake, so the table says which.
+QString lockFolderNote()
+{
+    const QStorageInfo folder(QStringLiteral("/run/lock"));
+    if (!folder.isValid())
+        return QStringLiteral("lock folder /run/lock: absent (the serial layer writes no lock file)");
+    return QStringLiteral("lock folder /run/lock: %1%2")
+        .arg(QString::fromLatin1(folder.fileSystemType()),
+             folder.fileSystemType() == "tmpfs" ? QString()
+                                                : QStringLiteral(" (not tmpfs: each open syncs its lock file to disk)"));
+}
+
 int main(int argc, char **argv)
 {
     if (argc >= 2 && !std::strcmp(argv[1], "--child-window")) {
@@ -103,7 +118,8 @@ int main(int argc, char **argv)
     XServer x(display);
     std::printf("zeropoint benchmarks on %d cores (%s), load average %.2f at start\n",
                 QThread::idealThreadCount(), quick ? "quick run" : "full run", loadBefore);
-    std::printf("%s\n\n", qPrintable(x.description()));
+    std::printf("%s\n", qPrintable(x.description()));
+    std::printf("%s\n\n", qPrintable(lockFolderNote()));
     std::fflush(stdout);
 
     const WindowFigures off = measureWindowFigures(self, offscreenPlatform(), quick);
@@ -150,7 +166,7 @@ int main(int argc, char **argv)
            "process start and exit, the floor");
     single("zeropoint-cli read", measureCliRuns(cli, {QStringLiteral("read"), QStringLiteral("--port"),
                                                       QStringLiteral("{port}")}, cliRuns, &cliProblem),
-           "s", "goal <= 0.13 (the handshake waits 0.10)");
+           "s", "floor 0.15: the handshake waits 0.10, the read's leave-direct 0.05");
     problems << cliProblem;
 
     for (int n : {1, 4, 8}) {
