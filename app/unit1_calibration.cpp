@@ -10,6 +10,7 @@
 #include "calibration/pose_move.h"
 #include "calibration/zero_point_file.h"
 #include "calibration/zero_point_rules.h"
+#include "calibration/unused_replies.h"
 #include "calibration/zero_point_tables.h"
 #include "link/wait.h"
 
@@ -97,19 +98,13 @@ void showRowInvalid(TForm1 &w, const BoxTexts &texts)
 
 // A read failed on three corrupted replies (wrong checksums from a
 // controller that computes them right): the line may be noisy.
-void logNoisyLine(TForm1 &w)
-{
-    w.appendLog(w.uiTexts[Text::NoisyLine].arg(w.session().port.deviceName()));
-}
-
 // One log line for each way replies went unused: corrupted three times, or
 // behind bytes that start no reply.
 void logUntrustedReplies(TForm1 &w, bool checksumWrong, bool noiseBeforeReply)
 {
-    if (checksumWrong)
-        logNoisyLine(w);
-    if (noiseBeforeReply)
-        w.appendLog(w.uiTexts[Text::NoiseBeforeReply].arg(w.session().port.deviceName()));
+    for (const QString &line :
+         unusedReplyLines(w.uiTexts, w.session().port.deviceName(), checksumWrong, noiseBeforeReply))
+        w.appendLog(line);
 }
 
 // The robot held 0 (unset) somewhere before the write: its backup keeps it.

@@ -2,6 +2,7 @@
 
 #include "calibration/controller_requests.h"
 #include "calibration/pose_move.h"
+#include "calibration/unused_replies.h"
 #include "cli/cli_language.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
@@ -293,10 +294,8 @@ void RobotSession::warn(const QString &code)
 
 void RobotSession::noteUnusedReplies(bool checksumWrong, int corrupted, bool noiseBeforeReply)
 {
-    if (checksumWrong)
-        appendLog(texts_[Text::NoisyLine].arg(portText_));
-    if (noiseBeforeReply)
-        appendLog(texts_[Text::NoiseBeforeReply].arg(portText_));
+    for (const QString &line : unusedReplyLines(texts_, portText_, checksumWrong, noiseBeforeReply))
+        appendLog(line);
     if (corrupted > 0)
         warn(WarningCode::ChecksumDiffers);
     if (noiseBeforeReply)

@@ -7,6 +7,7 @@
 #include "cli/robot_session.h"
 #include "core/interface_texts.h"
 #include "sim/frame_text.h"
+#include "support/cli_program.h"
 #include "support/window_controls.h"
 #include "support/connection_support.h"
 #include "support/robot_window.h"
@@ -104,7 +105,7 @@ struct CliRun {
 class Cli {
 public:
     QTemporaryDir home;
-    QString program = QStringLiteral(ZP_CLI_PROGRAM);
+    QString program = privateCliProgram(home); // home/bin/zeropoint-cli
     QStringList ports; // ZEROPOINT_PORTS, when not empty
     // The locale variables the program sees, in place of the machine's
     // (LANGUAGE, LC_ALL, LC_MESSAGES, LANG); an empty one is left out.
@@ -861,11 +862,7 @@ private slots:
         auto robot = robotStanding();
         QVERIFY(robot);
         Cli cli;
-        // A copy of the program in a folder of its own, so nothing else stands beside it.
-        const QString copy = cli.home.filePath(QStringLiteral("bin/zeropoint-cli"));
-        QVERIFY(QDir().mkpath(cli.home.filePath(QStringLiteral("bin"))));
-        QVERIFY(QFile::copy(cli.program, copy));
-        cli.program = copy;
+        QCOMPARE(QFileInfo(cli.program).absolutePath(), cli.home.filePath(QStringLiteral("bin")));
         const QString settings = besideTheProgram ? cli.home.filePath(QStringLiteral("bin/zeropoint.INI"))
                                                   : cli.configFile();
         QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
@@ -1035,12 +1032,7 @@ private slots:
     // own (no COM1 on Linux): it says how to give one, and sends nothing.
     void noPortGivenNorSaved()
     {
-        Cli cli;
-        // A copy of the program in a folder of its own, so no settings stand beside it.
-        const QString copy = cli.home.filePath(QStringLiteral("bin/zeropoint-cli"));
-        QVERIFY(QDir().mkpath(cli.home.filePath(QStringLiteral("bin"))));
-        QVERIFY(QFile::copy(cli.program, copy));
-        cli.program = copy;
+        Cli cli; // its program has no settings beside it
         const CliRun run = cli.run({"read", "--json"});
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(QLatin1String("--port")) && run.err.contains(QLatin1String("zeropoint-cli ports")),

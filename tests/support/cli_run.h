@@ -1,5 +1,7 @@
 #pragma once
 // One run of zeropoint-cli, the built program, with user folders of its own.
+#include "support/cli_program.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QJsonDocument>
@@ -18,7 +20,7 @@ struct CliResult {
     QString problem() const { return QStringLiteral("exit %1%2, stderr: %3").arg(exitCode).arg(hung ? " (hung)" : "").arg(err); }
 };
 
-// Runs the program with XDG_DATA_HOME and XDG_CONFIG_HOME in `home`, and
+// Runs the program (its copy in home/bin) with XDG_DATA_HOME and XDG_CONFIG_HOME in `home`, and
 // ZEROPOINT_PORTS set to `ports` when given; one that has not ended after
 // 30 s is stopped and counts as hung.
 inline CliResult runCli(const QTemporaryDir &home, const QStringList &arguments, const QString &ports = QString())
@@ -31,7 +33,7 @@ inline CliResult runCli(const QTemporaryDir &home, const QStringList &arguments,
     if (!ports.isEmpty())
         env.insert(QStringLiteral("ZEROPOINT_PORTS"), ports);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ZP_CLI_PROGRAM), arguments);
+    process.start(privateCliProgram(home), arguments);
     CliResult result;
     if (!process.waitForFinished(30000)) {
         process.kill();
