@@ -42,22 +42,34 @@ private:
 
 namespace {
 
-// "> FF FF 0B" for bytes sent, "< ..." for bytes received.
-QString trafficLine(QLatin1Char direction, const QByteArray &bytes)
-{
-    return QString(direction) + QLatin1Char(' ') + QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
+// -v: every byte that passes the port, as it passes: "> FF FF 0B" for bytes
+// sent, "< ..." for bytes received.
+class BytePrinter : public TrafficTap {
+public:
+    explicit BytePrinter(ComPort &port)
+        : port_(port)
+    {
+        port_.addTrafficTap(this);
+    }
+    ~BytePrinter() override { port_.removeTrafficTap(this); }
+
+    void bytesPassed(double, TrafficDirection direction, const QByteArray &bytes) override
+    {
+        const QLatin1Char arrow(direction == TrafficDirection::Sent ? '>' : '<');
+        printBytes(QString(arrow) + QLatin1Char(' ') + QString::fromLatin1(bytes.toHex(' ').toUpper()));
+    }
+
+private:
+    ComPort &port_;
+};
 
 } // namespace
 
 RobotSession::RobotSession()
     : texts_(cliTexts())
 {
-    if (verbosity() != Verbosity::Verbose)
-        return;
-    QObject::connect(&port_, &ComPort::sent, [](const QByteArray &bytes) { printBytes(trafficLine(QLatin1Char('>'), bytes)); });
-    QObject::connect(&port_, &ComPort::received,
-                     [](const QByteArray &bytes) { printBytes(trafficLine(QLatin1Char('<'), bytes)); });
+    if (verbosity() == Verbosity::Verbose)
+        bytePrinter_ = std::make_unique<BytePrinter>(port_);
 }
 
 RobotSession::~RobotSession() = default;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct PortChoice;
@@ -121,6 +122,9 @@ private:
     ControllerSession link_;
     ComPort &port_ = link_.port;
     ZeroPointRow &robotValues_ = link_.zeroPoints;
+    // -v prints the bytes that pass the port; declared after the port, so it
+    // leaves the port before the port ends.
+    std::unique_ptr<TrafficTap> bytePrinter_;
     UiTexts texts_;
     // Lock files found while connecting (stale, or no lock at all) are told
     // as progress lines.

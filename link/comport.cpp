@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMetaMethod>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -180,10 +179,19 @@ void ComPort::write(const std::uint8_t *bytes, std::size_t n)
     if (!isOpen() || n == 0)
         return;
     serial_->write(reinterpret_cast<const char *>(bytes), static_cast<qint64>(n));
-    if (tap_)
+    if (tapped())
         tell(TrafficDirection::Sent, QByteArray(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(n)));
-    if (isSignalConnected(QMetaMethod::fromSignal(&ComPort::sent)))
-        emit sent(QByteArray(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(n)));
+}
+
+void ComPort::addTrafficTap(TrafficTap *tap)
+{
+    if (tap && std::find(taps_.begin(), taps_.end(), tap) == taps_.end())
+        taps_.push_back(tap);
+}
+
+void ComPort::removeTrafficTap(TrafficTap *tap)
+{
+    taps_.erase(std::remove(taps_.begin(), taps_.end(), tap), taps_.end());
 }
 
 void ComPort::write(const QByteArray &bytes)
@@ -277,8 +285,6 @@ void ComPort::collect()
         const QByteArray bytes = serial_->read(std::min<qint64>(waiting, room));
         tell(TrafficDirection::Received, bytes);
         rx_.append(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
-        if (isSignalConnected(QMetaMethod::fromSignal(&ComPort::received)))
-            emit received(bytes);
         emit receiving(false);
         emit dataReceived();
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The tool's one serial port: the small set of operations the rest of the
 // program relies on, over QSerialPort.
@@ -105,11 +106,12 @@ public:
 
     QSerialPort &serial() { return *serial_; }
 
-    // Every byte written to the line or read from it goes to tap as well,
-    // until another tap (or none) is installed. The tap must outlive its
-    // installation.
-    void setTrafficTap(TrafficTap *tap) { tap_ = tap; }
-    TrafficTap *trafficTap() const { return tap_; }
+    // Every byte written to the line or read from it (including input that a
+    // request drops) goes to each tap added, in the order added, until it is
+    // removed. A tap must be removed before it ends.
+    void addTrafficTap(TrafficTap *tap);
+    void removeTrafficTap(TrafficTap *tap);
+    bool tapped() const { return !taps_.empty(); }
     // True while a timed sequence runs on this port (see PacedSending):
     // listeners whose work can wait, such as a monitor's display, hold it
     // until the sequence ends, so they never push a beat late.
@@ -127,18 +129,17 @@ signals:
     // The line vanished under an open port (unplugged, hung up); emitted after
     // the port has closed and its closed handlers have run.
     void lineLost();
-    // The bytes handed to the line, and the bytes taken from it into rx(), as
-    // they pass (for a trace of the traffic).
-    void sent(const QByteArray &bytes);
-    void received(const QByteArray &bytes);
 
 private:
     void handleError(QSerialPort::SerialPortError error);
     void attach();
     void tell(TrafficDirection direction, const QByteArray &bytes)
     {
-        if (tap_ && !bytes.isEmpty())
-            tap_->bytesPassed(msSinceOpen(), direction, bytes);
+        if (bytes.isEmpty())
+            return;
+        // By index: a tap may remove itself (or another) while it is told.
+        for (std::size_t i = 0; i < taps_.size(); ++i)
+            taps_[i]->bytesPassed(msSinceOpen(), direction, bytes);
     }
     // Puts an open serial-port object in place of the current one.
     void take(std::unique_ptr<QSerialPort> opened);
@@ -155,7 +156,7 @@ private:
     bool closing_ = false;
     int holdDepth_ = 0;
     QByteArray heldOutput_;
-    TrafficTap *tap_ = nullptr;
+    std::vector<TrafficTap *> taps_;
     QElapsedTimer openedAt_;
     int pacingDepth_ = 0;
     friend class PacedSending;

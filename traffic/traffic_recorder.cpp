@@ -9,13 +9,12 @@ TrafficRecorder::TrafficRecorder(ComPort &port, Sink sink, Decoding decoding)
     , sink_(std::move(sink))
     , decoding_(decoding)
 {
-    port_.setTrafficTap(this);
+    port_.addTrafficTap(this);
 }
 
 TrafficRecorder::~TrafficRecorder()
 {
-    if (port_.trafficTap() == this)
-        port_.setTrafficTap(nullptr);
+    port_.removeTrafficTap(this);
     finish();
 }
 

@@ -8,7 +8,7 @@
 class ComPort;
 
 // Decodes what passes a port and hands each record to a sink, for as long as
-// it lives: it installs itself as the port's traffic tap and removes itself
+// it lives: it adds itself to the port's traffic taps and removes itself
 // again (emitting what is left undecoded as junk) when it ends.
 class TrafficRecorder : public TrafficTap {
 public:

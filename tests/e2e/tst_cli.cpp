@@ -1206,8 +1206,9 @@ private slots:
         const QString values = joined(NewValues, QLatin1Char(','));
         QTest::newRow("read, into a file") << QStringList{"read"} << false << "ReadZeroPoints" << jsonValues(Robot);
         QTest::newRow("read, onto standard error") << QStringList{"read"} << true << "ReadZeroPoints" << jsonValues(Robot);
-        QTest::newRow("write") << QStringList{"write", "--values", values} << false << "WriteZeroPoints"
-                               << jsonValues(NewValues);
+        // -v beside --trace: both see every byte.
+        QTest::newRow("write, with -v") << QStringList{"write", "--values", values, "-v"} << false << "WriteZeroPoints"
+                                        << jsonValues(NewValues);
     }
     void traceMatchesWhatTheRobotReceived()
     {
@@ -1257,6 +1258,13 @@ private slots:
         QCOMPARE(sent, robotLog);
         QVERIFY2(replySeen, qPrintable(reply));
         QVERIFY(sent.contains(QStringLiteral("FF E0 FB 01 00 1A"))); // the handshake starts by leaving direct mode
+        if (arguments.contains(QLatin1String("-v"))) {
+            QStringList printed;
+            for (const QString &line : run.err.split(QLatin1Char('\n')))
+                if (line.startsWith(QLatin1String("> ")))
+                    printed << line.mid(2);
+            QCOMPARE(printed.join(QLatin1Char(' ')), sent.join(QLatin1Char(' ')));
+        }
     }
 
     void traceThatCannotBeWrittenSendsNothing()

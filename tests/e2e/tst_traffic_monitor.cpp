@@ -60,7 +60,7 @@ private slots:
         auto *monitor = w.findChild<TrafficWindow *>();
         QVERIFY(monitor && monitor->isVisible());
         QVERIFY(!monitor->accessibleName().isEmpty());
-        QCOMPARE(w.session().port.trafficTap() != nullptr, true);
+        QVERIFY(w.session().port.tapped());
 
         ui(w).BtZpRead->click();
         const auto received = b.framesSoFar();
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(monitor->model().rowCount(), 0);
 
         monitor->close();
-        QCOMPARE(w.session().port.trafficTap(), nullptr);
+        QVERIFY(!w.session().port.tapped());
         ui(w).BtZpRead->click();
         b.framesSoFar();
         QCOMPARE(int(monitor->ring().size()), 0);
