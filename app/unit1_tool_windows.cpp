@@ -9,8 +9,8 @@
 
 namespace {
 
-// Both windows stand beside the main one; they never keep the program
-// running once the main window has closed.
+// Both are windows of their own, placed by the window system; they never
+// keep the program running once the main window has closed.
 template <typename Window>
 Window *showBeside(Window *window)
 {

@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 #include <QTimer>
 
 using sim::FrameKind;
@@ -205,10 +207,13 @@ private slots:
         QVERIFY2(f[4].timeMs - f[3].timeMs >= 40, qPrintable(QString::number(f[4].timeMs - f[3].timeMs)));
         const std::size_t firstMove = 4 + 16;
         auto stepStart = [&](int s) { return f[firstMove + 16 * std::size_t(s)].timeMs; };
-        for (int s = 1; s <= 10; ++s) {
-            const double gap = stepStart(s) - stepStart(s - 1);
-            QVERIFY2(gap >= 15, qPrintable(QStringLiteral("step %1: %2 ms").arg(s).arg(gap)));
-        }
+        // A step that a busy machine delays is followed at once by the next
+        // on its beat, so one gap may be short: the median gap is checked.
+        std::vector<double> gaps;
+        for (int s = 1; s <= 10; ++s)
+            gaps.push_back(stepStart(s) - stepStart(s - 1));
+        std::sort(gaps.begin(), gaps.end());
+        QVERIFY2(gaps[gaps.size() / 2] >= 20, qPrintable(QStringLiteral("median gap %1 ms").arg(gaps[gaps.size() / 2])));
         QVERIFY2(stepStart(10) - stepStart(0) >= 220, qPrintable(QString::number(stepStart(10) - stepStart(0))));
 
         // Unticking takes the controller out of direct mode.

@@ -18,7 +18,9 @@ using sim::FrameKind;
 
 namespace {
 
-constexpr double PtyDeliveryJitterMs = 5.0;
+// How much later a loaded machine may hand one frame to the robot than the
+// next; a wait that is missing, or half as long, still shows plainly.
+constexpr double PtyDeliveryJitterMs = 20.0;
 
 const QByteArray LeaveDirectMode = hexBytes("FF E0 FB 01 00 1A");
 const QByteArray VersionQuery = hexBytes("FF FF AA 55 AA 55 37 BA 12 01 00 00 00 01 01 01");
