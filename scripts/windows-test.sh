@@ -40,7 +40,9 @@ fi
 # volatile HARDWARE key stay as long as it runs. (Any server left for this
 # prefix, such as wineboot's, makes way first.)
 wineserver -k 2>/dev/null || true
-wineserver -p
+# The server's own diagnostics (it dumps its objects when a program ends
+# with a thread still blocked in a port open) go to a log of their own.
+wineserver -p >"$work/wineserver.log" 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # A crashing program exits with an error instead of waiting for a debugger.
 "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f >/dev/null
@@ -234,10 +236,12 @@ if [ -n "$window" ]; then
   size="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
   xwd -root -silent | convert xwd:- "$out/window.png"
   check "the window opens at 790x391 ($size)" [ "$size" = 790x391 ]
-  click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-1}"; }
+  # xdotool warns on every call that Xvfb without a window manager has no
+  # focused window; the warnings say nothing here.
+  click() { xdotool mousemove --window "$window" "$1" "$2" click 1 2>/dev/null; sleep "${3:-1}"; }
   click 322 29
-  xdotool key --window "$window" ctrl+a
-  xdotool type --window "$window" COM7
+  xdotool key --window "$window" ctrl+a 2>/dev/null
+  xdotool type --window "$window" COM7 2>/dev/null
   click 432 29 5
   click 275 207 4
   xwd -root -silent | convert xwd:- "$out/window-read.png"
