@@ -2,6 +2,7 @@
 
 #include "link/exclusive_release.h"
 #include "link/lock_files.h"
+#include "link/pending_input.h"
 #include "link/serial_open.h"
 
 #include <QCoreApplication>
@@ -300,10 +301,15 @@ void ComPort::drainInput()
     // Serial Port's Windows notifier when nothing is pending.
     if (!isOpen())
         return;
-    QPointer<ComPort> alive(this);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (alive && isOpen())
-        tell(TrafficDirection::Received, serial_->readAll()); // dropped, but they did cross the line
+    // With nothing waiting in the system the round of events is skipped: it
+    // would only make the request wait for the window's repaints.
+    if (systemMayHoldInput(*serial_)) {
+        QPointer<ComPort> alive(this);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!alive || !isOpen())
+            return;
+    }
+    tell(TrafficDirection::Received, serial_->readAll()); // dropped, but they did cross the line
 }
 
 void ComPort::handleError(QSerialPort::SerialPortError error)

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <poll.h>
 
 namespace {
 
@@ -188,6 +189,21 @@ private slots:
         answerLater(VersionReply);
         PacketData data{0x01};
         QVERIFY(SendControllerCommand(*port, ControllerPacket::VersionQuery, 1, 1, data));
+    }
+
+    // Bytes that wait in the system, not yet seen by the serial layer, are
+    // dropped as well.
+    void bytesTheSerialLayerHasNotSeenAreDiscarded()
+    {
+        pty->write(hexBytes("00 11 22"));
+        pollfd readable{int(port->serial().handle()), POLLIN, 0};
+        QCOMPARE(::poll(&readable, 1, 2000), 1); // no event has run since the write
+        QCOMPARE(port->rx().RxCount, 0);
+        answerLater(VersionReply);
+        PacketData data{0x01};
+        const ControllerReply reply = SendControllerCommand(*port, ControllerPacket::VersionQuery, 1, 1, data);
+        QVERIFY(reply);
+        QVERIFY(!reply.noiseBeforeReply);
     }
 
     void rejectedRepliesEndFalseAtTheLimit_data()
