@@ -8,7 +8,9 @@
 #include "bench_scan.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <cstring>
@@ -111,6 +113,13 @@ int main(int argc, char **argv)
         }
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The children connect, read and write: their settings and backups go to
+    // folders of this run's own, never into the user's history.
+    QTemporaryDir userFolders;
+    if (userFolders.isValid()) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userFolders.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(userFolders.filePath(QStringLiteral("data"))));
+    }
     QApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
     const double loadBefore = loadAverage();

@@ -111,6 +111,9 @@ ChildAccount::ChildAccount(QProcess &child, const ChildUser &user)
         env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
     env.insert(QStringLiteral("HOME"), runtimeDir_);
+    // Its settings and data go under that home, not to the run's folders.
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        env.remove(QString::fromLatin1(name));
     child.setProcessEnvironment(env);
     const uid_t uid = uid_t(user.uid);
     const gid_t gid = gid_t(user.gid);
