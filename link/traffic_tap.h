@@ -4,9 +4,9 @@
 // Which way bytes went over the serial line.
 enum class TrafficDirection { Sent, Received };
 
-// Listens to every byte a ComPort hands to the line or takes from it. The port
-// calls it only while one is installed, so an unwatched line pays one pointer
-// test per write or read.
+// Listens to every byte a ComPort hands to the line or takes from it, while it
+// is added to the port. An unwatched line pays one test of an empty list per
+// write or read.
 class TrafficTap {
 public:
     virtual ~TrafficTap() = default;
