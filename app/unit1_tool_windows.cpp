@@ -82,8 +82,8 @@ void TForm1::updateHistoryWindow()
     if (!historyWindow_ || !historyWindow_->isVisible())
         return;
     const bool connected = ApdComPort1.isOpen();
-    const bool known = connected && std::none_of(RobotZeroPoints.begin(), RobotZeroPoints.end(),
-                                                 [](std::uint8_t v) { return v == 0; });
+    // The robot's values, once this connection has read or confirmed them.
+    const bool known = connected && session().zeroPointsKnown;
     historyWindow_->setRobot(connected ? sessionPort_ : QString(), connected ? sessionAdapter_ : AdapterIdentity{},
                              known ? std::optional<ZeroPointRow>(RobotZeroPoints) : std::nullopt);
     historyWindow_->reload();

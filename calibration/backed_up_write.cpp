@@ -114,8 +114,15 @@ BackedUpWrite writeWithBackup(ComPort &port, const ZeroPointRow &values, InfoSec
     // The backup says how the write ended, even when the line went away under
     // it: then no echo came.
     recordOutcome(result);
-    if (!result.written() && !result.interrupted)
+    if (!result.written() && !result.interrupted) {
         readBack(port, session, result);
+        // A stop that cut the read-back short leaves what the robot holds as
+        // unknown as a stop in the echo wait does.
+        if (!result.readBack && stopAt(checks, WriteStep::AfterReadBack)) {
+            result.interrupted = true;
+            recordOutcome(result);
+        }
+    }
     return result;
 }
 

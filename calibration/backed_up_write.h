@@ -22,6 +22,7 @@ enum class WriteStep {
     BeforeBackup, // the robot's values were read; nothing saved or sent yet
     BeforeWrite,  // the backup is saved and synced (or skipped): the write packet goes out next
     AfterEcho,    // the echo came or its time ran out: a stop now skips the read-back
+    AfterReadBack, // the read-back ended: a stop that cut it short leaves the outcome unknown
 };
 
 // What the caller adds to a backed-up write.

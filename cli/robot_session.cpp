@@ -204,14 +204,6 @@ Outcome RobotSession::writeZeroPoints(const ZeroPointRow &values, BackupPolicy p
     checks.stopRequested = [this](WriteStep step) { return stopBetweenWriteSteps(step); };
     *write = writeWithBackup(port_, values, robotInfo(), policy, backedUp, backupFolder(), checks);
     writeHandedOver_ = false;
-    // A stop during the read-back after an unconfirmed write cut it short:
-    // what the robot holds is as unknown as after a stop in the echo wait.
-    if (interrupted_ && write->attempted() && !write->written() && !write->interrupted && !write->readBack) {
-        write->interrupted = true;
-        QString error;
-        if (write->backedUp() && !recordWriteOutcome(write->backupPath, write->outcome(), &error))
-            write->error = error;
-    }
     // A stop that waited for the echo ends the session now.
     if (interrupted_ && port_.isOpen()) {
         printProgress(QStringLiteral("interrupted: leaving direct mode and closing %1").arg(portText_));
@@ -293,6 +285,8 @@ bool RobotSession::stopBetweenWriteSteps(WriteStep step)
         return false;
     case WriteStep::AfterEcho:
         writeHandedOver_ = false;
+        return interrupted_;
+    case WriteStep::AfterReadBack:
         return interrupted_;
     }
     return interrupted_;
